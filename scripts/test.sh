@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds everything with warnings as errors and runs every test:
+# the plain build, then the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
+# ThreadSanitizer build of the link tests.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/setup.sh test
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+run_preset() {
+  local preset=$1
+  echo "=== $preset build"
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j"$jobs"
+  echo "=== $preset tests"
+  ctest --preset "$preset" -j"$jobs"
+}
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+
+run_preset dev
+run_preset asan
+run_preset tsan

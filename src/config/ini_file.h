@@ -1,0 +1,32 @@
+#pragma once
+// A small INI file reader and writer: each call opens the file anew and releases it at once,
+// reads one key, or writes one key in place, leaving every other line of the file alone.
+#include <QString>
+
+#include <optional>
+
+namespace config {
+
+class IniFile {
+public:
+    explicit IniFile(QString path) : path_(std::move(path)) {}
+    const QString& path() const { return path_; }
+
+    bool exists() const;
+
+    // The key's value as a whole number: decimal with an optional sign, or hexadecimal after
+    // "0x"/"0X". Nothing when the file, section or key is missing or the value is no number.
+    std::optional<int> readInteger(const QString& section, const QString& key) const;
+    int readInteger(const QString& section, const QString& key, int fallback) const {
+        return readInteger(section, key).value_or(fallback);
+    }
+
+    // Writes key=value in the section, creating file, section or key as needed; every other
+    // line keeps its bytes. False when the file cannot be written.
+    bool writeInteger(const QString& section, const QString& key, int value);
+
+private:
+    QString path_;
+};
+
+} // namespace config

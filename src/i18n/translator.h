@@ -1,0 +1,42 @@
+#pragma once
+// The active language and the look-up of string ids. Activating a language applies the
+// translated captions through the apply hook the window installs.
+#include <QString>
+
+#include <functional>
+#include <stdexcept>
+#include <string>
+
+namespace i18n {
+
+// Raised when a language number outside 1..2 is activated; reaches the application's error box.
+class LanguageError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class Translator {
+public:
+    // ownerClassName fills the refusal message ("TFMain").
+    explicit Translator(std::string ownerClassName);
+
+    int activeLanguage() const { return active_; }
+    QString languageName() const;
+
+    // n equal to the active language: nothing. 1 or 2: becomes active, then the apply hook runs
+    // for n. Anything else: throws LanguageError, nothing changes.
+    void activate(int n);
+
+    // The text of id in the active language; when empty, the Polish text; unknown id: "".
+    QString getTextOrDefault(const QString& id) const;
+
+    using ApplyHook = std::function<void(int language)>;
+    void setApplyHook(ApplyHook hook) { apply_ = std::move(hook); }
+
+private:
+    std::string owner_;
+    int active_ = 2; // the window is designed in English
+    ApplyHook apply_;
+};
+
+} // namespace i18n

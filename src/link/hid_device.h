@@ -1,0 +1,65 @@
+#pragma once
+// One HID device as the window sees it: strings and ids, report lengths, read/write access,
+// synchronous writes, and a data handler that runs a reading thread while it is set.
+#include "link/hid_backend.h"
+
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace link {
+
+class ReadThread;
+
+class HidDevice : public QObject {
+    Q_OBJECT
+public:
+    // Data handler: called on the window's thread, one report at a time, in arrival order.
+    // reportId is the report's first byte, data the bytes after it, size their number.
+    using DataHandler =
+        std::function<void(HidDevice& dev, std::uint8_t reportId, const std::uint8_t* data,
+                           std::uint16_t size)>;
+
+    HidDevice(HidBackend& backend, HidDeviceInfo info, QObject* parent = nullptr);
+    ~HidDevice() override; // stops the reading thread first
+
+    QString productName() const;
+    std::uint16_t vendorId() const { return info_.vendorId; }
+    std::uint16_t productId() const { return info_.productId; }
+    std::uint16_t inputReportLength() const { return info_.inputReportLength; }
+    std::uint16_t outputReportLength() const { return info_.outputReportLength; }
+    const std::string& path() const { return info_.path; }
+    // Whether the device could be opened for reading and writing when this object was made.
+    bool hasReadWriteAccess() const { return readWrite_; }
+    bool isPluggedIn() const { return pluggedIn_; }
+    bool isCheckedOut() const { return checkedOut_; }
+
+    // Writes exactly `length` bytes as one output report. False on any failure.
+    bool writeReport(const std::uint8_t* data, std::size_t length);
+
+    // Setting none stops the reading thread and waits for its end; no report is delivered to
+    // the old handler afterwards. Setting a handler on a checked-out, plugged-in device with
+    // read/write access starts the reading thread if none runs.
+    void setDataHandler(DataHandler handler);
+    bool hasDataHandler() const { return static_cast<bool>(handler_); }
+
+private:
+    friend class DeviceController;
+    void markUnplugged(); // the device has gone: stop reading and close
+    void deliver(std::uint8_t reportId, const std::uint8_t* data, std::uint16_t size);
+    void stopReading();
+
+    HidBackend& backend_;
+    HidDeviceInfo info_;
+    std::shared_ptr<HidConnection> connection_;
+    DataHandler handler_;
+    std::unique_ptr<ReadThread> reader_;
+    bool readWrite_ = false;
+    bool pluggedIn_ = true;
+    bool checkedOut_ = false;
+};
+
+} // namespace link

@@ -1,0 +1,20 @@
+#pragma once
+// Report lengths from a HID report descriptor, with the meaning the display's tools rely on:
+// for each kind (input, output, feature) the largest report of that kind in bytes, plus one
+// byte for the report ID (also when the device uses no report IDs). 0 when there is no
+// report of that kind. Pure; never reads past the given bytes; malformed items end the parse.
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+namespace link {
+
+struct ReportLengths {
+    std::uint16_t input = 0;
+    std::uint16_t output = 0;
+    std::uint16_t feature = 0;
+};
+
+ReportLengths parseReportLengths(std::span<const std::uint8_t> descriptor);
+
+} // namespace link
