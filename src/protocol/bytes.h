@@ -10,6 +10,14 @@ inline void putU16BE(std::uint8_t* at, std::uint16_t v) {
     at[1] = static_cast<std::uint8_t>(v & 0xFF);
 }
 
+inline void putI32BE(std::uint8_t* at, std::int32_t v) {
+    const auto u = static_cast<std::uint32_t>(v);
+    at[0] = static_cast<std::uint8_t>(u >> 24);
+    at[1] = static_cast<std::uint8_t>((u >> 16) & 0xFF);
+    at[2] = static_cast<std::uint8_t>((u >> 8) & 0xFF);
+    at[3] = static_cast<std::uint8_t>(u & 0xFF);
+}
+
 inline std::uint16_t getU16BE(const std::uint8_t* at) {
     return static_cast<std::uint16_t>((at[0] << 8) | at[1]);
 }

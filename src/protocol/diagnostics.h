@@ -25,6 +25,9 @@ struct DiagnosticsReport {
 
 DiagnosticsReport decodeDiagnostics(std::span<const std::uint8_t, kDiagnosticsReportSize> report);
 
+// The display's side: the report as it goes on the wire, response code 4 in byte 0.
+std::array<std::uint8_t, kDiagnosticsReportSize> encodeDiagnostics(const DiagnosticsReport& r);
+
 // Tenths as fixed-point text with one decimal: -5 -> "-0.5", 235 -> "23.5" (with '.' as sep).
 std::string formatTenths(std::int16_t tenths, std::string_view decimalSeparator);
 
