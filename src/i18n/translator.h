@@ -1,9 +1,12 @@
 #pragma once
 // The active language and the look-up of string ids. Activating a language applies the
 // translated captions through the apply hook the window installs.
+#include "i18n/string_table.h"
+
 #include <QString>
 
 #include <functional>
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -19,6 +22,8 @@ class Translator {
 public:
     // ownerClassName fills the refusal message ("TFMain").
     explicit Translator(std::string ownerClassName);
+    // The same over another string table (a third language's trial table, or a test's).
+    Translator(std::string ownerClassName, std::span<const StringEntry> table);
 
     int activeLanguage() const { return active_; }
     QString languageName() const;
@@ -35,6 +40,7 @@ public:
 
 private:
     std::string owner_;
+    std::span<const StringEntry> table_;
     int active_ = 2; // the window is designed in English
     ApplyHook apply_;
 };
