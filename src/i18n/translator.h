@@ -22,7 +22,7 @@ class Translator {
 public:
     // ownerClassName fills the refusal message ("TFMain").
     explicit Translator(std::string ownerClassName);
-    // The same over another string table (a third language's trial table, or a test's).
+    // The same over another string table, which must outlive the translator.
     Translator(std::string ownerClassName, std::span<const StringEntry> table);
 
     int activeLanguage() const { return active_; }
