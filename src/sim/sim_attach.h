@@ -4,6 +4,7 @@
 #include "link/virtual_bus.h"
 #include "sim/simulated_display.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 
@@ -11,9 +12,11 @@ namespace sim {
 
 class SimulatedDisplayOnBus {
 public:
-    explicit SimulatedDisplayOnBus(link::VirtualBus& bus,
-                                   link::VirtualDeviceSpec spec = link::VirtualDeviceSpec{});
-    ~SimulatedDisplayOnBus(); // clears its observer on the bus
+    explicit SimulatedDisplayOnBus(hidlink::VirtualBus& bus,
+                                   hidlink::VirtualDeviceSpec spec = hidlink::VirtualDeviceSpec{});
+    ~SimulatedDisplayOnBus(); // clears its observer on the bus and unplugs the device
+    SimulatedDisplayOnBus(const SimulatedDisplayOnBus&) = delete;
+    SimulatedDisplayOnBus& operator=(const SimulatedDisplayOnBus&) = delete;
 
     const std::string& id() const { return id_; }
     SimulatedDisplay& model() { return model_; }
@@ -21,10 +24,16 @@ public:
     void setAnswering(bool on) { answering_ = on; }
 
 private:
-    link::VirtualBus& bus_;
+    // Shared with the observer: a write still in the observer when this object goes away
+    // finishes first, and one that comes later finds the display gone.
+    struct Guard;
+    void onOutput(const std::vector<std::uint8_t>& report);
+
+    hidlink::VirtualBus& bus_;
     std::string id_;
     SimulatedDisplay model_;
-    bool answering_ = true;
+    std::atomic<bool> answering_{true};
+    std::shared_ptr<Guard> guard_;
 };
 
 } // namespace sim
