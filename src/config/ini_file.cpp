@@ -4,6 +4,11 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -256,9 +261,25 @@ QString writeTarget(const QString& path) {
     return path;
 }
 
-bool writeWhole(const QString& path, Bytes data) {
-    QSaveFile file(writeTarget(path));
-    // Where no temporary file can be made beside it, the file itself is written in place.
+// Replacing the file by a new one keeps its bytes but not the file itself: other hard links
+// would keep the old text, and a file of another owner or group would become ours.
+bool mayReplace(const QString& target) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(target).constData(), &st) != 0) {
+        return true; // a new file
+    }
+    return st.st_nlink == 1 && st.st_uid == ::geteuid() && st.st_gid == ::getegid();
+#else
+    Q_UNUSED(target);
+    return true;
+#endif
+}
+
+// A new file written beside the old one and renamed over it, so that a failure on the way
+// leaves the old text whole. Where no file can be made beside it, it is written in place.
+bool replaceWhole(const QString& target, Bytes data) {
+    QSaveFile file(target);
     file.setDirectWriteFallback(true);
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
@@ -269,6 +290,20 @@ bool writeWhole(const QString& path, Bytes data) {
         return false;
     }
     return file.commit();
+}
+
+bool writeInPlace(const QString& target, Bytes data) {
+    QFile file(target);
+    if (!file.open(QIODevice::ReadWrite)) {
+        return false;
+    }
+    const auto size = static_cast<qint64>(data.size());
+    return file.write(data.data(), size) == size && file.resize(size) && file.flush();
+}
+
+bool writeWhole(const QString& path, Bytes data) {
+    const QString target = writeTarget(path);
+    return mayReplace(target) ? replaceWhole(target, data) : writeInPlace(target, data);
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 
 #include <QtTest>
 
+#include <unistd.h>
+
 using config::IniFile;
 
 namespace {
@@ -31,6 +33,7 @@ private slots:
     void write();
     void createsMissingFileInOrder();
     void writeThroughSymlinkKeepsLinkAndMode();
+    void hardLinkedFileIsWrittenInPlace();
     void unwritablePathsReportFalse();
     void oversizedFileIsRefused();
     void largeFileStillWorks();
@@ -223,6 +226,18 @@ void IniFileTest::writeThroughSymlinkKeepsLinkAndMode() {
     QVERIFY(QFileInfo(path_).isSymLink());
     QCOMPARE(readBytes(target), QByteArray("[Options]\nLanguage=1\n"));
     QCOMPARE(QFile::permissions(target) & 0xF0FF, mode); // owner, group, others
+}
+
+void IniFileTest::hardLinkedFileIsWrittenInPlace() {
+    const QString other = dir_.filePath("other-name.ini");
+    writeBytes(path_, "[Options]\nScreenTop=12345\nLanguage=1\n");
+    QCOMPARE(::link(QFile::encodeName(path_).constData(), QFile::encodeName(other).constData()), 0);
+    IniFile ini(path_);
+    QVERIFY(ini.writeInteger("Options", "ScreenTop", 7)); // the file gets shorter
+    QVERIFY(ini.writeInteger("Options", "ScreenLeft", 3));
+    const QByteArray expected = "[Options]\nScreenTop=7\nLanguage=1\nScreenLeft=3\n";
+    QCOMPARE(readBytes(path_), expected);
+    QCOMPARE(readBytes(other), expected); // still one file under two names
 }
 
 void IniFileTest::unwritablePathsReportFalse() {
