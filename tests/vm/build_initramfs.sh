@@ -1,0 +1,97 @@
+#!/usr/bin/env bash
+# Builds the initramfs of the test virtual machine.
+# Usage: build_initramfs.sh OUT.cpio STAGING_DIR KERNEL_VERSION BUSYBOX PROGRAM...
+# The image holds busybox with its applet links, the kernel's hid, hid-generic and uhid modules
+# (with what they depend on, decompressed, and their load order), the init script and the check
+# steps of this folder, the programs under /opt/tarvik/bin with every shared library that ldd
+# names (the dynamic loader included) at the same path, and /etc/vm_env with the sanitizer
+# settings of the caller. Programs that use only QtCore need no Qt plugins.
+set -euo pipefail
+
+out=$1 root=$2 kver=$3 busybox=$4
+shift 4
+here=$(cd "$(dirname "$0")" && pwd)
+moddir=/lib/modules/$kver
+
+rm -rf "$root"
+mkdir -p "$root"/{bin,dev,etc,proc,sys,tmp,run,opt/tarvik/bin,lib/modules}
+
+# Copies a file to the same path inside the image (following links).
+put() {
+  mkdir -p "$root$(dirname "$1")"
+  cp -L "$1" "$root$1"
+}
+
+# The shared libraries a program needs, by absolute path; none for a static program.
+libraries_of() {
+  ldd "$1" 2>/dev/null | awk '$2 == "=>" && $3 ~ /^\// { print $3 } $1 ~ /^\// { print $1 }' || true
+}
+
+add_program() {
+  local src=$1 dest=$2
+  cp -L "$src" "$root$dest"
+  local lib
+  for lib in $(libraries_of "$src"); do
+    [ -e "$root$lib" ] || put "$lib"
+  done
+}
+
+add_program "$busybox" /bin/busybox
+for applet in $("$busybox" --list); do
+  [ "$applet" = busybox ] || ln -sf busybox "$root/bin/$applet"
+done
+
+for prog in "$@"; do
+  add_program "$prog" "/opt/tarvik/bin/$(basename "$prog")"
+done
+
+# Modules: each one after what it depends on (modules.dep lists every dependency, the deepest
+# last). Compressed modules are unpacked here so that the machine's insmod takes them as they are.
+declare -A loaded=()
+order=()
+deps_of() { awk -v m="$1" -F': *' '$1 == m { print $2 }' "$moddir/modules.dep"; }
+module_path() { awk -F: '{ print $1 }' "$moddir/modules.dep" | grep -E "/$1\.ko(\.xz|\.zst|\.gz)?$" | head -n1; }
+add_module() {
+  local rel=$1
+  [ -n "${loaded[$rel]:-}" ] && return 0
+  loaded[$rel]=1
+  local deps dep
+  read -r -a deps <<<"$(deps_of "$rel")"
+  for ((i = ${#deps[@]} - 1; i >= 0; i--)); do
+    add_module "${deps[i]}"
+  done
+  local name
+  name=$(basename "$rel")
+  case "$name" in
+    *.ko.xz) xz -dc "$moddir/$rel" >"$root/lib/modules/${name%.xz}"; name=${name%.xz} ;;
+    *.ko.zst) zstd -qdc "$moddir/$rel" >"$root/lib/modules/${name%.zst}"; name=${name%.zst} ;;
+    *.ko.gz) gzip -dc "$moddir/$rel" >"$root/lib/modules/${name%.gz}"; name=${name%.gz} ;;
+    *) cp "$moddir/$rel" "$root/lib/modules/$name" ;;
+  esac
+  order+=("$name")
+}
+for m in hid hid-generic uhid; do
+  rel=$(module_path "$m")
+  if [ -z "$rel" ]; then
+    echo "build_initramfs: module $m not found under $moddir" >&2
+    exit 1
+  fi
+  add_module "$rel"
+done
+printf '%s\n' "${order[@]}" >"$root/lib/modules/load-order"
+
+cp "$here/vm_init.sh" "$root/init"
+cp "$here/vm_steps.sh" "$root/etc/vm_steps.sh"
+chmod 755 "$root/init"
+
+# Sanitizer settings travel into the machine; a suppressions file goes along at its own path.
+: >"$root/etc/vm_env"
+for var in ASAN_OPTIONS UBSAN_OPTIONS LSAN_OPTIONS; do
+  value=${!var:-}
+  [ -n "$value" ] || continue
+  printf "export %s='%s'\n" "$var" "$value" >>"$root/etc/vm_env"
+  supp=$(sed -n 's/.*suppressions=\([^:]*\).*/\1/p' <<<"$value")
+  if [ -n "$supp" ] && [ -f "$supp" ]; then put "$supp"; fi
+done
+
+(cd "$root" && find . -print0 | LC_ALL=C sort -z | cpio --null -o -H newc -R 0:0 --quiet) >"$out"

@@ -1,0 +1,37 @@
+#!/bin/busybox sh
+# Init of the test virtual machine: mounts what the HID stack and the programs need, loads the
+# hid, hid-generic and uhid modules, runs the check steps of /etc/vm_steps.sh and prints one
+# verdict line on the serial console, then powers the machine off. No udev daemon runs: the
+# programs see the kernel's own uevents.
+/bin/busybox mount -t devtmpfs devtmpfs /dev
+exec 0</dev/console 1>/dev/console 2>&1
+export PATH=/opt/tarvik/bin:/bin
+export HOME=/tmp LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+mount -t tmpfs tmpfs /tmp
+mount -t tmpfs tmpfs /run
+. /etc/vm_env
+
+finish() {
+  echo "VM-VERDICT: $1"
+  sync
+  poweroff -f
+  sleep 5
+}
+
+echo "VM-BOOT: kernel $(uname -r), $(nproc) cpu"
+for m in $(cat /lib/modules/load-order); do
+  insmod "/lib/modules/$m" || finish "FAIL (module $m did not load)"
+done
+[ -c /dev/uhid ] || finish "FAIL (no /dev/uhid)"
+
+. /etc/vm_steps.sh
+run_steps
+if [ "$steps_failed" -eq 0 ] && [ "$steps_passed" -gt 0 ]; then
+  finish "PASS ($steps_passed steps passed, $steps_skipped skipped)"
+else
+  echo "--- kernel messages"
+  dmesg | tail -n 40
+  finish "FAIL ($steps_failed of $((steps_passed + steps_failed)) steps failed, $steps_skipped skipped)"
+fi

@@ -1,0 +1,298 @@
+// vm_link_check: runs inside the test virtual machine against tarvik-uhid-display and checks the
+// real link layer (hidapi backend, device controller, device) on the kernel's own HID stack:
+// discovery with the report lengths from the report descriptor, writes and reads through
+// hidraw, hot-plug through the kernel's uevents, and a display without read/write access.
+//
+// Usage: vm_link_check connect-replug | no-access
+// Prints one "CHECK <name>: PASS|FAIL <details>" line per check; exits 0 only when all pass.
+// Every wait is bounded.
+#include "link/device_controller.h"
+#include "link/hidapi_backend.h"
+#include "link/output_frame.h"
+#include "protocol/commands.h"
+#include "protocol/settings_block.h"
+#include "sim/simulated_display.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using hidlink::HidDevice;
+
+const QString kDisplayName = QStringLiteral("Orvalin");
+constexpr int kWaitMs = 15000;        // generous: the machine is emulated
+constexpr std::uint16_t kLength = 65; // report ID + 64 bytes, both ways
+
+struct Report {
+    std::vector<std::uint8_t> bytes; // report ID first
+};
+
+// The window's device-change rules without the window: on every change the display of the
+// last pass is checked in, and the last device named "Orvalin" is checked out and, when it
+// has read/write access, given a data handler.
+class Probe {
+public:
+    Probe() : controller_(backend_) {
+        QObject::connect(&controller_, &hidlink::DeviceController::deviceChange,
+                         [this] { onDeviceChange(); });
+    }
+    ~Probe() { release(); }
+
+    bool waitUntil(const std::function<bool()>& done, int ms = kWaitMs);
+
+    HidDevice* display() const { return display_; }
+    bool displayListed() const { return listed_; }
+    int changes() const { return changes_; }
+    std::vector<Report>& reports() { return reports_; }
+
+private:
+    void onDeviceChange();
+    void take(HidDevice& dev, int idx);
+    void release();
+
+    hidlink::HidapiBackend backend_;
+    hidlink::DeviceController controller_;
+    HidDevice* display_ = nullptr;
+    bool listed_ = false;
+    int changes_ = 0;
+    std::vector<Report> reports_;
+};
+
+bool Probe::waitUntil(const std::function<bool()>& done, int ms) {
+    const QDeadlineTimer deadline(ms);
+    QTimer tick; // wakes the loop so that the condition is looked at again
+    tick.start(20);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+std::string describe(const HidDevice& dev) {
+    char ids[32];
+    std::snprintf(ids, sizeof ids, "%04X:%04X", dev.vendorId(), dev.productId());
+    return "\"" + dev.productName().toStdString() + "\" " + ids + " " + dev.path() + " in " +
+           std::to_string(dev.inputReportLength()) + " out " +
+           std::to_string(dev.outputReportLength()) +
+           (dev.hasReadWriteAccess() ? " read/write" : " no access");
+}
+
+void Probe::onDeviceChange() {
+    ++changes_;
+    release();
+    listed_ = false;
+    std::printf("device change %d:\n", changes_);
+    controller_.enumerate([this](HidDevice& dev, int idx) {
+        std::printf("  %s\n", describe(dev).c_str());
+        if (dev.productName() == kDisplayName) {
+            listed_ = true;
+            take(dev, idx);
+        }
+        return true;
+    });
+    std::fflush(stdout);
+}
+
+void Probe::take(HidDevice&, int idx) {
+    HidDevice* dev = controller_.checkOutByIndex(idx);
+    if (!dev) {
+        return;
+    }
+    release(); // an earlier match of this pass
+    display_ = dev;
+    if (dev->hasReadWriteAccess()) {
+        dev->setDataHandler(
+            [this](HidDevice&, std::uint8_t id, const std::uint8_t* data, std::uint16_t size) {
+                Report r;
+                r.bytes.push_back(id);
+                r.bytes.insert(r.bytes.end(), data, data + size);
+                reports_.push_back(std::move(r));
+            });
+    }
+}
+
+void Probe::release() {
+    if (display_) {
+        display_->setDataHandler(nullptr);
+        controller_.checkIn(display_);
+        display_ = nullptr;
+    }
+}
+
+class Checks {
+public:
+    void report(const std::string& name, bool ok, const std::string& details) {
+        std::printf("CHECK %s: %s %s\n", name.c_str(), ok ? "PASS" : "FAIL", details.c_str());
+        std::fflush(stdout);
+        failed_ += ok ? 0 : 1;
+    }
+    int failed() const { return failed_; }
+
+private:
+    int failed_ = 0;
+};
+
+bool foundAsExpected(const HidDevice* dev, bool expectAccess, std::string* details) {
+    if (!dev) {
+        *details = "no device named Orvalin was checked out";
+        return false;
+    }
+    *details = describe(*dev);
+    return dev->productName() == kDisplayName && dev->inputReportLength() == kLength &&
+           dev->outputReportLength() == kLength && dev->hasReadWriteAccess() == expectAccess;
+}
+
+std::string hex(const std::vector<std::uint8_t>& bytes, std::size_t max = 16) {
+    std::string s;
+    char b[4];
+    for (std::size_t i = 0; i < bytes.size() && i < max; ++i) {
+        std::snprintf(b, sizeof b, "%02x", bytes[i]);
+        s += b;
+    }
+    return bytes.size() > max ? s + "..." : s;
+}
+
+// Sends one command to the display and to a mirror model that heard every earlier command too;
+// the display's answer must be the mirror's, byte for byte.
+bool exchange(Probe& probe, sim::SimulatedDisplay& mirror, const std::vector<std::uint8_t>& payload,
+              std::string* details) {
+    HidDevice* dev = probe.display();
+    if (!dev) {
+        *details = "no display";
+        return false;
+    }
+    const hidlink::OutputFrame frame =
+        hidlink::buildOutputFrame(payload.data(), payload.size(), dev->outputReportLength());
+    const std::vector<std::uint8_t> expected =
+        mirror.handleOutputReport(frame.bytes.data(), frame.length);
+    probe.reports().clear();
+    if (!dev->writeReport(frame.bytes.data(), frame.length)) {
+        *details = "write of " + std::to_string(frame.length) + " bytes failed";
+        return false;
+    }
+    if (!probe.waitUntil([&] { return !probe.reports().empty(); })) {
+        *details = "no answer";
+        return false;
+    }
+    const std::vector<std::uint8_t>& got = probe.reports().front().bytes;
+    *details = "wrote " + std::to_string(frame.length) + " bytes, got " +
+               std::to_string(got.size()) + ": " + hex(got);
+    if (got != expected) {
+        *details += " expected " + hex(expected);
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::uint8_t> readSettingsPayload() {
+    const auto p = protocol::readCommand(protocol::Command::ReadSettings);
+    return {p.begin(), p.end()};
+}
+
+std::vector<std::uint8_t> saveSettingsPayload() {
+    protocol::WorkModeSettings s;
+    s.mode = 2;
+    s.deviceAddress = 42;
+    s.timeout = 1234;
+    s.rows[3].active = true;
+    s.rows[3].address = 0xBEEF;
+    s.rows[3].type = 4;
+    s.changeScreen = 60000;
+    const protocol::SettingsBytes block = protocol::encodeSettings(s);
+    return {block.begin(), block.end()};
+}
+
+// Whether the latest answer carries the block that was saved (code 1 in place of code 0).
+bool answerHoldsSaved(Probe& probe, const std::vector<std::uint8_t>& saved) {
+    const auto& got = probe.reports().front().bytes;
+    return got.size() > saved.size() && got[1] == 1 &&
+           std::equal(saved.begin() + 1, saved.end(), got.begin() + 2);
+}
+
+// Read, save, read again; stops at the first failure (a display that does not answer would
+// only add waits).
+void checkExchanges(Checks& checks, Probe& probe, sim::SimulatedDisplay& mirror) {
+    const std::vector<std::uint8_t> saved = saveSettingsPayload();
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> payload;
+        bool holdsSaved; // the answer must carry the saved block
+    } steps[] = {{"read-settings", readSettingsPayload(), false},
+                 {"save-settings", saved, false},
+                 {"read-back-settings", readSettingsPayload(), true}};
+    bool ok = true;
+    for (const auto& step : steps) {
+        std::string d = "not reached";
+        ok = ok && exchange(probe, mirror, step.payload, &d);
+        ok = ok && (!step.holdsSaved || answerHoldsSaved(probe, saved));
+        checks.report(step.name, ok, d);
+    }
+}
+
+int runConnectReplug(Checks& checks) {
+    Probe probe;
+    sim::SimulatedDisplay mirror;
+    std::string d;
+    probe.waitUntil([&] { return probe.display() != nullptr; });
+    checks.report("found", foundAsExpected(probe.display(), true, &d), d);
+    if (!probe.display()) {
+        return 1;
+    }
+    checkExchanges(checks, probe, mirror);
+
+    const int before = probe.changes();
+    const bool gone =
+        probe.waitUntil([&] { return probe.changes() > before && !probe.displayListed(); });
+    checks.report("unplug-seen", gone && !probe.display(),
+                  "after " + std::to_string(probe.changes() - before) + " device change(s)");
+
+    probe.waitUntil([&] { return probe.display() != nullptr; });
+    checks.report("replug-seen", foundAsExpected(probe.display(), true, &d), d);
+    if (probe.display()) {
+        checks.report("read-settings-after-replug",
+                      exchange(probe, mirror, readSettingsPayload(), &d), d);
+    }
+    return checks.failed();
+}
+
+int runNoAccess(Checks& checks) {
+    Probe probe;
+    std::string d;
+    probe.waitUntil([&] { return probe.display() != nullptr; });
+    checks.report("found-without-access", foundAsExpected(probe.display(), false, &d), d);
+    if (HidDevice* dev = probe.display()) {
+        const auto payload = readSettingsPayload();
+        const auto frame = hidlink::buildOutputFrame(payload.data(), payload.size(), kLength);
+        checks.report("write-refused", !dev->writeReport(frame.bytes.data(), frame.length),
+                      "a write to a display without access must fail");
+    }
+    return checks.failed();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    const std::string mode = argc == 2 ? argv[1] : "";
+    Checks checks;
+    if (mode == "connect-replug") {
+        runConnectReplug(checks);
+    } else if (mode == "no-access") {
+        runNoAccess(checks);
+    } else {
+        std::fprintf(stderr, "usage: vm_link_check connect-replug | no-access\n");
+        return 2;
+    }
+    return checks.failed() == 0 ? 0 : 1;
+}
