@@ -107,8 +107,8 @@ bool FrontEnd::handleOneEvent() {
     if (ev.type == UHID_START && !onStarted()) {
         return false;
     }
-    if (ev.type == UHID_OPEN) {
-        onOpened();
+    if (ev.type == UHID_OPEN || ev.type == UHID_OUTPUT || ev.type == UHID_SET_REPORT) {
+        armUnplug();
     }
     for (const uhid_event& answer : responder_.respond(ev)) {
         if (!writeEvent(answer)) {
@@ -139,9 +139,8 @@ bool FrontEnd::onStarted() {
     return true;
 }
 
-void FrontEnd::onOpened() {
-    if (options_.unplugAfterMs && !unplugScheduled_) {
-        unplugScheduled_ = true;
+void FrontEnd::armUnplug() {
+    if (options_.unplugAfterMs && !unplugDone_) {
         unplugAt_ = Clock::now() + std::chrono::milliseconds(*options_.unplugAfterMs);
     }
 }
@@ -150,6 +149,7 @@ bool FrontEnd::runDeadlines() {
     const auto now = Clock::now();
     if (unplugAt_ && now >= *unplugAt_) {
         unplugAt_.reset();
+        unplugDone_ = true;
         if (!unplug()) {
             return false;
         }

@@ -30,7 +30,7 @@ private:
     bool unplug();
     bool handleOneEvent();
     bool onStarted();
-    void onOpened();
+    void armUnplug();
     bool runDeadlines();
     int waitTimeoutMs() const;
     bool writeEvent(const uhid_event& ev);
@@ -41,7 +41,7 @@ private:
     sigset_t waitMask_;
     int fd_ = -1;
     bool plugged_ = false;
-    bool unplugScheduled_ = false; // the one unplug the options ask for has been scheduled
+    bool unplugDone_ = false; // the one unplug the options ask for has happened
     int plugCount_ = 0;
     std::string uniq_;
     std::optional<Clock::time_point> unplugAt_;

@@ -94,7 +94,8 @@ const char* usageText() {
            "  --no-access          make the display's hidraw node unusable (mode 000) once it\n"
            "                       appears; programs that bypass file modes (root with its\n"
            "                       usual capabilities) still open it\n"
-           "  --unplug-after MS    unplug the display MS milliseconds after it was first opened\n"
+           "  --unplug-after MS    unplug the display (once) when it has been open and heard no\n"
+           "                       output report for MS milliseconds\n"
            "  --replug-after MS    plug it in again MS milliseconds after the unplug\n"
            "Prints \"ready <hidraw node>\" once the display is usable and \"unplugged\" when it\n"
            "has gone; ends on SIGTERM or SIGINT, unplugging the display.\n";

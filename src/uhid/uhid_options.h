@@ -9,9 +9,11 @@
 namespace uhid {
 
 struct Options {
-    DeviceIdentity identity;          // uniq is left empty: the program picks it
-    bool noAccess = false;            // make the hidraw node unusable once it appears
-    std::optional<int> unplugAfterMs; // unplug this long after the device was first opened
+    DeviceIdentity identity; // uniq is left empty: the program picks it
+    bool noAccess = false;   // make the hidraw node unusable once it appears
+    // Unplug once the device has been open and heard no output report for this long (once
+    // only): a program that talks to it back to back is not cut off in the middle.
+    std::optional<int> unplugAfterMs;
     std::optional<int> replugAfterMs; // plug in again this long after the unplug
     bool help = false;
 };

@@ -25,6 +25,7 @@ for m in $(cat /lib/modules/load-order); do
   insmod "/lib/modules/$m" || finish "FAIL (module $m did not load)"
 done
 [ -c /dev/uhid ] || finish "FAIL (no /dev/uhid)"
+[ -e /run/udev/control ] || echo "VM-BOOT: no udev daemon: programs hear the kernel's uevents"
 
 . /etc/vm_steps.sh
 run_steps

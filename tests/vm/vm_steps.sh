@@ -44,7 +44,7 @@ have() { command -v "$1" >/dev/null 2>&1; }
 # --- Steps of the link layer ---
 
 step_link_connect_replug() {
-  start_display --unplug-after 4000 --replug-after 1500 || return 1
+  start_display --unplug-after 3000 --replug-after 1500 || return 1
   as_tool vm_link_check connect-replug
   rc=$?
   sed 's/^/  display: /' /tmp/display.log | grep -E 'unplugged|ready' | tail -n +2
