@@ -78,7 +78,7 @@ public:
         line.begin = pos_;
         line.next = nl == Bytes::npos ? data_.size() : nl + 1;
         line.end = nl == Bytes::npos ? data_.size() : nl;
-        if (line.end > line.begin && data_[line.end - 1] == '\r') {
+        if (nl != Bytes::npos && line.end > line.begin && data_[line.end - 1] == '\r') {
             --line.end;
         }
         pos_ = line.next;

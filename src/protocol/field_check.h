@@ -19,8 +19,8 @@ enum class Mark { None, Error, Corrected };
 std::optional<std::int32_t> parseInteger(std::string_view text);
 
 struct FieldCheck {
-    Mark mark = Mark::None;  // Error: not an integer; Corrected: clamped into [lo, hi]
-    std::int32_t value = 0;  // the checked value (valid unless mark == Error)
+    Mark mark = Mark::None;    // Error: not an integer; Corrected: clamped into [lo, hi]
+    std::int32_t value = 0;    // the checked value (valid unless mark == Error)
     std::string correctedText; // the decimal text written back when mark == Corrected
 };
 

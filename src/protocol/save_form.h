@@ -40,10 +40,10 @@ std::string_view editFieldName(EditField f);
 
 struct FormRow {
     bool active = false;
-    int type = 0;  // list item indices, -1 when nothing is selected
+    int type = 0; // list item indices, -1 when nothing is selected
     int point = 0;
     int blink = 0;
-    int disp = 1;  // Master rows only
+    int disp = 1; // Master rows only
 };
 
 struct WorkModeForm {

@@ -15,16 +15,16 @@ namespace offset {
 inline constexpr std::size_t Code = 0;
 inline constexpr std::size_t Mode = 1;
 inline constexpr std::size_t DeviceAddress = 2;
-inline constexpr std::size_t Timeout = 3;      // 2 bytes
-inline constexpr std::size_t Interval = 5;     // 2 bytes
-inline constexpr std::size_t RowActive = 7;    // 4 x 1
-inline constexpr std::size_t RegAddress = 11;  // 4 x 2
-inline constexpr std::size_t RegType = 19;     // 4 x 1
+inline constexpr std::size_t Timeout = 3;       // 2 bytes
+inline constexpr std::size_t Interval = 5;      // 2 bytes
+inline constexpr std::size_t RowActive = 7;     // 4 x 1
+inline constexpr std::size_t RegAddress = 11;   // 4 x 2
+inline constexpr std::size_t RegType = 19;      // 4 x 1
 inline constexpr std::size_t DecimalPoint = 23; // 4 x 1
-inline constexpr std::size_t Blink = 27;       // 4 x 1
-inline constexpr std::size_t Shown = 31;       // 4 x 1
+inline constexpr std::size_t Blink = 27;        // 4 x 1
+inline constexpr std::size_t Shown = 31;        // 4 x 1
 inline constexpr std::size_t ChangeScreen = 35; // 2 bytes
-inline constexpr std::size_t Reserved = 37;    // 23 bytes, always 0
+inline constexpr std::size_t Reserved = 37;     // 23 bytes, always 0
 inline constexpr std::size_t ReservedSize = 23;
 } // namespace offset
 static_assert(offset::Reserved + offset::ReservedSize == kSettingsBlockSize);
