@@ -19,6 +19,7 @@ public:
     SimulatedDisplayOnBus& operator=(const SimulatedDisplayOnBus&) = delete;
 
     const std::string& id() const { return id_; }
+    // Not locked: look at or change the model only while no other thread writes to the device.
     SimulatedDisplay& model() { return model_; }
     // When false, the display hears commands but never answers (a display that is stuck).
     void setAnswering(bool on) { answering_ = on; }
