@@ -1,1 +1,62 @@
-int main() { return 0; }
+// Process start: the application object, the one window, the message loop.
+#include "app/application.h"
+#include "app/backend_choice.h"
+#include "app/error_box.h"
+#include "app/main_window.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace {
+
+struct StartOptions {
+    app::BackendChoice backend;
+    bool service = false;
+};
+
+StartOptions parseArguments(const QStringList& args) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(
+        QStringLiteral("Configures the Tarvik LED panel display over USB HID."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    const QCommandLineOption simulate(
+        QStringLiteral("simulate"), QStringLiteral("Start with one simulated display plugged in."));
+    const QCommandLineOption emulator(
+        QStringLiteral("emulator"),
+        QStringLiteral("Use the devices announced by an emulator listening on a local socket."),
+        QStringLiteral("path"));
+    const QCommandLineOption service(
+        QStringLiteral("service"),
+        QStringLiteral("Show the service box with the display's diagnostics."));
+    parser.addOptions({simulate, emulator, service});
+    parser.process(args);
+    StartOptions o;
+    o.backend.simulate = parser.isSet(simulate);
+    o.backend.emulatorPath = parser.value(emulator);
+    o.service = parser.isSet(service);
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    app::Application application(argc, argv);
+    app::runGuarded([&] {
+        app::loadDesignFonts();
+        const StartOptions options = parseArguments(application.arguments());
+        app::Backend backend(options.backend);
+        if (backend.backend() == nullptr) {
+            std::fprintf(stderr, "tarvik: %s\n", qPrintable(backend.error()));
+            app::showErrorBox(backend.error());
+            return;
+        }
+        app::WindowOptions windowOptions;
+        windowOptions.serviceMode = options.service;
+        app::TFMain FMain(*backend.backend(), windowOptions);
+        FMain.show();
+        application.exec();
+    });
+    return 0;
+}

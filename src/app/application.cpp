@@ -1,0 +1,34 @@
+#include "app/application.h"
+
+#include "app/error_box.h"
+
+#include <QFile>
+#include <QFontDatabase>
+
+namespace app {
+
+Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    setApplicationName(QStringLiteral("tarvik"));
+    setApplicationDisplayName(kApplicationTitle);
+    setApplicationVersion(QStringLiteral("1.00"));
+}
+
+bool Application::notify(QObject* receiver, QEvent* event) {
+    bool handled = false;
+    runGuarded([&] { handled = QApplication::notify(receiver, event); });
+    return handled;
+}
+
+void loadDesignFonts() {
+    const char* const candidates[] = {
+        "/usr/share/wine/fonts/tahoma.ttf",
+        "/usr/share/wine/fonts/tahomabd.ttf",
+    };
+    for (const char* path : candidates) {
+        if (QFile::exists(QString::fromLatin1(path))) {
+            QFontDatabase::addApplicationFont(QString::fromLatin1(path));
+        }
+    }
+}
+
+} // namespace app

@@ -1,0 +1,149 @@
+#include "app/main_window.h"
+
+#include "app/error_box.h"
+#include "app/pictures.h"
+#include "config/config_location.h"
+#include "config/ini_file.h"
+#include "editor/control_factory.h"
+#include "i18n/languages.h"
+#include "i18n/ui/apply_translation.h"
+
+#include <QCloseEvent>
+
+namespace app {
+namespace {
+
+const QString kCaption = QStringLiteral("Tarvik-MODBUS PC - ");
+const QString kVersion = QStringLiteral("1.00");
+const QString kOptions = QStringLiteral("Options");
+const QString kScreenTop = QStringLiteral("ScreenTop");
+const QString kScreenLeft = QStringLiteral("ScreenLeft");
+const QString kLanguage = QStringLiteral("Language");
+constexpr int kPickerFromRight = 115;
+constexpr int kPickerTop = 2;
+
+QFont designFont() {
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    return f;
+}
+
+QString unableToWrite(const QString& path) {
+    return QStringLiteral("Unable to write to %1").arg(path);
+}
+
+} // namespace
+
+TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* parent)
+    : QWidget(parent), backend_(backend), options_(std::move(options)) {
+    setObjectName(QStringLiteral("TFMain"));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(designFont());
+    setWindowIcon(programIcon());
+    setFixedSize(kClientWidth, kClientHeight);
+    buildControls();
+    siLang1.setApplyHook([this](int language) { i18n::applyTranslation(this, language); });
+    JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
+    connectHandlers();
+    runGuarded([this] { FormCreate(); });
+}
+
+TFMain::~TFMain() {
+    // The controller goes first: it stops every reading thread before any control is gone,
+    // so no report can reach a window being destroyed.
+    CurrentDevice = nullptr;
+    delete JvHidDeviceController1;
+    JvHidDeviceController1 = nullptr;
+}
+
+void TFMain::buildControls() {
+    using namespace editor;
+    ListBox1 = new QListWidget(this);
+    ListBox1->setObjectName(QStringLiteral("ListBox1"));
+    ListBox1->setGeometry(422, 22, 121, 65);
+
+    StatusBar = new StatusPanels(this);
+    StatusBar->setGeometry(0, 513, kClientWidth, 24);
+
+    GroupBox4 = makeGroup(this, "GroupBox4", "Work mode configuration", 8, 0, 657, 401);
+    buildWorkModeControls(GroupBox4, *this);
+    BitBtn1 = makeButton(GroupBox4, "BitBtn1", "Save settings", savePicture(), 347, 351, 141, 39);
+    BitBtn2 = makeButton(GroupBox4, "BitBtn2", "Read settings", readPicture(), 494, 351, 141, 39);
+    siLangCombo1 = new i18n::LanguageCombo(GroupBox4);
+    siLangCombo1->setGeometry(55, 353, 100, 22);
+    siLangCombo1->setCurrentIndex(i18n::kLanguageEnglish - 1);
+
+    GroupBox1 = makeGroup(this, "GroupBox1", "Device settings", 8, 407, 655, 100);
+    buildDeviceSettingsControls(GroupBox1, *this, savePicture(), readPicture());
+
+    DebugMemo = new QPlainTextEdit(this);
+    DebugMemo->setObjectName(QStringLiteral("DebugMemo"));
+    DebugMemo->setGeometry(481, 425, 172, 71);
+    DebugMemo->setReadOnly(true);
+    DebugMemo->setLineWrapMode(QPlainTextEdit::NoWrap);
+    DebugMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DebugMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    DebugMemo->viewport()->installEventFilter(this);
+}
+
+QString TFMain::text(const char* id) const {
+    return siLang1.getTextOrDefault(QString::fromLatin1(id));
+}
+
+void TFMain::FormCreate() {
+    setWindowTitle(kCaption + kVersion);
+    DebugMemo->hide();
+    RowControls = editor::fillRowControls(*this);
+    siLangCombo1->setParent(StatusBar);
+    siLangCombo1->move(StatusBar->width() - kPickerFromRight, kPickerTop);
+    siLangCombo1->show();
+    IniFileName = options_.iniFileName.isEmpty() ? config::configFilePath() : options_.iniFileName;
+    if (!loadConfig()) {
+        return;
+    }
+    siLang1.activate(siLangCombo1->currentIndex() + 1);
+    if (options_.serviceMode) {
+        setWindowTitle(kCaption + kVersion + text("IDS_21"));
+        DebugMemo->show();
+    }
+}
+
+// Creates config.ini with its start values when missing, then takes the stored position and
+// language. A stored language other than 0 or 1 names no picker entry: the window then keeps
+// the language it is designed in, English, and the picker shows it.
+bool TFMain::loadConfig() {
+    config::IniFile ini(IniFileName);
+    if (!ini.exists()) {
+        const bool written = ini.writeInteger(kOptions, kScreenTop, 0) &&
+                             ini.writeInteger(kOptions, kScreenLeft, 0) &&
+                             ini.writeInteger(kOptions, kLanguage, 0);
+        if (!written) {
+            showErrorBox(unableToWrite(IniFileName));
+            return false;
+        }
+    }
+    const int top = ini.readInteger(kOptions, kScreenTop, 0);
+    const int left = ini.readInteger(kOptions, kScreenLeft, 0);
+    move(left, top);
+    const int language = ini.readInteger(kOptions, kLanguage, 2);
+    const bool known = language >= 0 && language < i18n::kNumLanguages;
+    siLangCombo1->setCurrentIndex(known ? language : i18n::kLanguageEnglish - 1);
+    return true;
+}
+
+void TFMain::FormClose() {
+    config::IniFile ini(IniFileName);
+    const bool written = ini.writeInteger(kOptions, kScreenTop, pos().y()) &&
+                         ini.writeInteger(kOptions, kScreenLeft, pos().x()) &&
+                         ini.writeInteger(kOptions, kLanguage, siLangCombo1->currentIndex());
+    if (!written) {
+        showErrorBox(unableToWrite(IniFileName));
+    }
+}
+
+void TFMain::closeEvent(QCloseEvent* event) {
+    runGuarded([this] { FormClose(); });
+    event->accept();
+}
+
+} // namespace app

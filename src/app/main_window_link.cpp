@@ -1,0 +1,118 @@
+// TFMain: finding the display among the HID devices, and moving reports to and from it.
+#include "app/main_window.h"
+#include "link/output_frame.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace app {
+namespace {
+
+const QString kDisplayProduct = QStringLiteral("Orvalin");
+
+hidlink::HidDevice* itemDevice(const QListWidgetItem* item) {
+    return static_cast<hidlink::HidDevice*>(item->data(Qt::UserRole).value<QObject*>());
+}
+
+QString deviceLabel(const hidlink::HidDevice& dev) {
+    const QString product = dev.productName();
+    if (!product.isEmpty()) {
+        return product;
+    }
+    return QString::asprintf("Device VID=%04X PID=%04X", unsigned(dev.vendorId()),
+                             unsigned(dev.productId()));
+}
+
+} // namespace
+
+bool TFMain::JvHidDeviceController1Enumerate(hidlink::HidDevice& HidDev, int Idx) {
+    auto* item = new QListWidgetItem(deviceLabel(HidDev), ListBox1);
+    hidlink::HidDevice* dev = JvHidDeviceController1->checkOutByIndex(Idx);
+    item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(dev));
+    StatusBar->setPanelText(0, text("IDS_26"));
+    StatusBar->setPanelText(1, text("IDS_24"));
+    Connected = false;
+    return true;
+}
+
+void TFMain::JvHidDeviceController1DeviceChange() {
+    forgetCurrentDevice();
+    freeListedDevices();
+    ListBox1->clear();
+    JvHidDeviceController1->enumerate([this](hidlink::HidDevice& dev, int idx) {
+        return JvHidDeviceController1Enumerate(dev, idx);
+    });
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        const QListWidgetItem* item = ListBox1->item(i);
+        hidlink::HidDevice* dev = itemDevice(item);
+        if (dev != nullptr && item->text() == kDisplayProduct) {
+            takeDisplay(dev);
+        }
+    }
+}
+
+void TFMain::forgetCurrentDevice() {
+    if (CurrentDevice == nullptr) {
+        return;
+    }
+    CurrentDevice->setDataHandler(nullptr);
+    CurrentDevice = nullptr;
+    Connected = false;
+    StatusBar->setPanelText(1, text("IDS_24"));
+}
+
+void TFMain::freeListedDevices() {
+    for (int i = 0; i < ListBox1->count(); ++i) {
+        if (hidlink::HidDevice* dev = itemDevice(ListBox1->item(i))) {
+            JvHidDeviceController1->checkIn(dev);
+        }
+    }
+}
+
+// The last matching item wins: an earlier match loses its data handler.
+void TFMain::takeDisplay(hidlink::HidDevice* dev) {
+    if (CurrentDevice != nullptr) {
+        CurrentDevice->setDataHandler(nullptr);
+    }
+    CurrentDevice = dev;
+    if (dev->hasReadWriteAccess()) {
+        dev->setDataHandler([this](hidlink::HidDevice& d, std::uint8_t id, const std::uint8_t* data,
+                                   std::uint16_t size) { HidDataReceived(d, id, data, size); });
+        StatusBar->setPanelText(1, text("IDS_23"));
+        Connected = true;
+    } else {
+        dev->setDataHandler(nullptr);
+        StatusBar->setPanelText(1, text("IDS_24"));
+        Connected = false;
+    }
+    showAccessHint(dev);
+}
+
+void TFMain::showAccessHint(const hidlink::HidDevice*) {}
+
+void TFMain::SendCommand(const std::uint8_t* payload, std::uint32_t length) {
+    if (!Connected || CurrentDevice == nullptr) {
+        return;
+    }
+    try {
+        const hidlink::OutputFrame frame =
+            hidlink::buildOutputFrame(payload, length, CurrentDevice->outputReportLength());
+        if (frame.length > 0) {
+            CurrentDevice->writeReport(frame.bytes.data(), frame.length);
+        }
+    } catch (...) {
+        // A failed write is not reported: only a later device change changes the link's state.
+    }
+}
+
+void TFMain::HidDataReceived(hidlink::HidDevice&, std::uint8_t, const std::uint8_t* Data,
+                             std::uint16_t Size) {
+    const std::size_t n = std::min<std::size_t>(Size, RxBuffer.size());
+    if (n > 0 && Data != nullptr) {
+        std::memcpy(RxBuffer.data(), Data, n);
+    }
+    dispatchResponse();
+    emit responseHandled();
+}
+
+} // namespace app

@@ -1,0 +1,12 @@
+#pragma once
+// The button pictures (16 x 16: one for the save buttons, one for the read buttons) and the
+// program's icon (48 x 48), drawn at start-up.
+#include <QIcon>
+
+namespace app {
+
+QIcon savePicture();
+QIcon readPicture();
+QIcon programIcon();
+
+} // namespace app

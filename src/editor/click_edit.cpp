@@ -1,0 +1,62 @@
+#include "editor/click_edit.h"
+
+#include <QMouseEvent>
+#include <QPalette>
+#include <QValidator>
+
+namespace editor {
+namespace {
+
+// Refuses an edit by the user that would make the text longer than the limit; shortening an
+// over-long text (set from code) stays possible. Text set from code is never validated. The
+// line edit has already applied the change when it asks, so the text before it is tracked here.
+class TypingLimitValidator : public QValidator {
+public:
+    explicit TypingLimitValidator(ClickEdit* edit) : QValidator(edit), edit_(edit) {
+        connect(edit, &QLineEdit::textChanged, this, [this](const QString& t) { before_ = t; });
+    }
+
+    State validate(QString& input, int&) const override {
+        const int limit = edit_->typingLimit();
+        const bool grows = input.size() > before_.size();
+        if (limit > 0 && grows && input.size() > limit) {
+            return Invalid;
+        }
+        return Acceptable;
+    }
+
+private:
+    ClickEdit* edit_;
+    QString before_;
+};
+
+QColor fromBgr(std::uint32_t bgr) {
+    return QColor(int(bgr & 0xFF), int((bgr >> 8) & 0xFF), int((bgr >> 16) & 0xFF));
+}
+
+} // namespace
+
+ClickEdit::ClickEdit(QWidget* parent) : QLineEdit(parent) {
+    setValidator(new TypingLimitValidator(this));
+}
+
+void ClickEdit::setTypingLimit(int characters) {
+    typingLimit_ = characters;
+}
+
+void ClickEdit::setColor(std::uint32_t color) {
+    color_ = color;
+    QPalette pal = palette();
+    pal.setColor(QPalette::Base,
+                 color == clWindow ? QPalette().color(QPalette::Base) : fromBgr(color));
+    setPalette(pal);
+}
+
+void ClickEdit::mousePressEvent(QMouseEvent* event) {
+    QLineEdit::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton) {
+        emit clicked();
+    }
+}
+
+} // namespace editor

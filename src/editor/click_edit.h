@@ -1,0 +1,38 @@
+#pragma once
+// The edit control of the work-mode panels: a line edit that reports mouse clicks (keyboard
+// focus and typing do not count), limits what the user can type to a number of characters
+// while text set from code stays whole, and carries a background colour mark.
+#include <QLineEdit>
+
+#include <cstdint>
+
+namespace editor {
+
+// The system's window colour: an edit without a mark.
+inline constexpr std::uint32_t clWindow = 0xFF000005;
+
+class ClickEdit : public QLineEdit {
+    Q_OBJECT
+public:
+    explicit ClickEdit(QWidget* parent = nullptr);
+
+    // The most characters the user can type; 0 = no limit. Text set from code is not cut.
+    void setTypingLimit(int characters);
+    int typingLimit() const { return typingLimit_; }
+
+    // Background colour as 0x00BBGGRR, or clWindow for the normal window colour.
+    void setColor(std::uint32_t color);
+    std::uint32_t color() const { return color_; }
+
+signals:
+    void clicked();
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    int typingLimit_ = 0;
+    std::uint32_t color_ = clWindow;
+};
+
+} // namespace editor

@@ -1,0 +1,84 @@
+#include "editor/control_factory.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace editor {
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  int width, int height) {
+    auto* l = new QLabel(text, parent);
+    l->setObjectName(name);
+    if (width > 0) {
+        l->setWordWrap(true);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setGeometry(left, top, width, height > 0 ? height : 2 * kEditHeight);
+    } else {
+        l->move(left, top);
+        l->adjustSize();
+    }
+    return l;
+}
+
+ClickEdit* makeEdit(QWidget* parent, const char* name, int left, int top, int width,
+                    const QString& text, int typingLimit) {
+    auto* e = new ClickEdit(parent);
+    e->setObjectName(name);
+    e->setGeometry(left, top, width, kEditHeight);
+    e->setText(text);
+    e->setTypingLimit(typingLimit);
+    return e;
+}
+
+QComboBox* makeList(QWidget* parent, const char* name, int left, int top, int width,
+                    const QStringList& items, int selected) {
+    auto* c = new QComboBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(left, top, width, kEditHeight);
+    c->addItems(items);
+    c->setCurrentIndex(selected);
+    return c;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, int left, int top, int width,
+                     bool checked) {
+    auto* c = new QCheckBox(parent);
+    c->setObjectName(name);
+    c->setGeometry(left, top, width, kCheckHeight);
+    c->setChecked(checked);
+    return c;
+}
+
+QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, int left,
+                        int top, int width, bool checked) {
+    auto* r = new QRadioButton(caption, parent);
+    r->setObjectName(name);
+    r->setGeometry(left, top, width, kCheckHeight);
+    r->setChecked(checked);
+    return r;
+}
+
+QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top,
+                     int width, int height) {
+    auto* g = new QGroupBox(caption, parent);
+    g->setObjectName(name);
+    g->setGeometry(left, top, width, height);
+    return g;
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
+                        const QIcon& picture, int left, int top, int width, int height) {
+    auto* b = new QPushButton(picture, caption, parent);
+    b->setObjectName(name);
+    b->setIconSize(QSize(16, 16));
+    b->setGeometry(left, top, width, height);
+    b->setFocusPolicy(Qt::StrongFocus);
+    return b;
+}
+
+} // namespace editor

@@ -1,0 +1,19 @@
+#pragma once
+// Between the work-mode controls and the checked encoding: copies what the controls hold into
+// a WorkModeForm, and writes the corrections and colour marks of a save back into the edits.
+#include "editor/row_controls.h"
+#include "editor/work_mode_controls.h"
+#include "protocol/save_form.h"
+
+namespace editor {
+
+ClickEdit* editFor(const WorkModeControls& c, protocol::EditField f);
+
+protocol::WorkModeForm readForm(const WorkModeControls& c, const RowControlsTable& rows);
+
+// Corrected edits take the corrected text and clMoneyGreen; a failed edit takes ErrorColor.
+// Edits without a mark keep their text exactly as typed and their colour.
+void applyMarks(const WorkModeControls& c, const protocol::WorkModeForm& form,
+                const protocol::SaveOutcome& outcome);
+
+} // namespace editor

@@ -1,0 +1,77 @@
+#include "i18n/ui/apply_translation.h"
+
+#include "i18n/caption_tables.h"
+#include "i18n/languages.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QWidget>
+
+namespace i18n {
+namespace {
+
+QString toQString(std::string_view s) {
+    return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+QWidget* control(QWidget* window, std::string_view name) {
+    const QString n = toQString(name);
+    if (window->objectName() == n) {
+        return window;
+    }
+    return window->findChild<QWidget*>(n);
+}
+
+void setCaption(QWidget* w, const QString& text) {
+    if (auto* label = qobject_cast<QLabel*>(w)) {
+        label->setText(text);
+    } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
+        button->setText(text);
+    } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
+        group->setTitle(text);
+    }
+}
+
+void setEntries(QComboBox* list, const std::vector<std::string_view>& entries) {
+    const int selected = list->currentIndex();
+    const QSignalBlocker quiet(list);
+    for (int i = 0; i < list->count() && i < int(entries.size()); ++i) {
+        list->setItemText(i, toQString(entries[i]));
+    }
+    list->setCurrentIndex(selected);
+}
+
+} // namespace
+
+void applyTranslation(QWidget* window, int language) {
+    const bool polish = language == kLanguagePolish;
+    for (const CaptionRow& row : captionTable()) {
+        const std::string_view text = polish ? row.polish : row.english;
+        for (std::string_view name : row.controls) {
+            QWidget* w = control(window, name);
+            if (w != nullptr && !text.empty()) {
+                setCaption(w, toQString(text));
+            }
+        }
+    }
+    for (const ListRow& row : listTable()) {
+        const auto& entries = polish ? row.polish : row.english;
+        for (std::string_view name : row.controls) {
+            auto* list = qobject_cast<QComboBox*>(control(window, name));
+            if (list != nullptr && !entries.empty()) {
+                setEntries(list, entries);
+            }
+        }
+    }
+    for (const FontRow& row : fontTable()) {
+        if (QWidget* w = control(window, row.control)) {
+            QFont f = w->font();
+            f.setFamily(toQString(row.family));
+            w->setFont(f);
+        }
+    }
+}
+
+} // namespace i18n

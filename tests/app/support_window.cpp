@@ -1,0 +1,89 @@
+#include "support_window.h"
+
+#include "app/error_box.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace testing {
+
+ErrorBoxes::ErrorBoxes() {
+    app::setErrorBoxSink([this](const QString&, const QString& text) { texts << text; });
+}
+
+ErrorBoxes::~ErrorBoxes() {
+    app::setErrorBoxSink(nullptr);
+}
+
+WindowFixture::WindowFixture(const char* iniContents) {
+    if (iniContents != nullptr) {
+        QFile f(iniPath());
+        f.open(QIODevice::WriteOnly);
+        f.write(iniContents);
+    }
+    app::WindowOptions options;
+    options.iniFileName = iniPath();
+    window_ = std::make_unique<app::TFMain>(bus_, options);
+    settle();
+}
+
+WindowFixture::~WindowFixture() {
+    window_.reset();
+}
+
+QString WindowFixture::iniText() const {
+    QFile f(iniPath());
+    f.open(QIODevice::ReadOnly);
+    return QString::fromLatin1(f.readAll());
+}
+
+void WindowFixture::settle() {
+    for (int i = 0; i < 5; ++i) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+}
+
+std::string WindowFixture::plug(const hidlink::VirtualDeviceSpec& spec) {
+    const std::string id = bus_.plug(spec);
+    settle();
+    return id;
+}
+
+void WindowFixture::unplug(const std::string& id) {
+    bus_.unplug(id);
+    settle();
+}
+
+std::vector<std::vector<std::uint8_t>> WindowFixture::takeWritten(const std::string& id) {
+    auto written = bus_.writtenReports(id);
+    bus_.clearWritten(id);
+    return written;
+}
+
+void WindowFixture::answer(const std::string& id, std::vector<std::uint8_t> report) {
+    QSignalSpy handled(window_.get(), &app::TFMain::responseHandled);
+    bus_.deliverInput(id, std::move(report));
+    QVERIFY(handled.wait(2000));
+}
+
+void WindowFixture::closeWindow() {
+    window_->close();
+    window_.reset();
+}
+
+std::vector<std::uint8_t> inputReport(std::initializer_list<std::uint8_t> data,
+                                      std::size_t length) {
+    std::vector<std::uint8_t> r(length, 0);
+    r[0] = 1;
+    std::size_t i = 1;
+    for (std::uint8_t b : data) {
+        if (i < length) {
+            r[i++] = b;
+        }
+    }
+    return r;
+}
+
+} // namespace testing

@@ -1,0 +1,59 @@
+#pragma once
+// A window on a virtual bus, with its config.ini in a temporary folder and its error boxes
+// recorded instead of shown.
+#include "app/main_window.h"
+#include "link/virtual_bus.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace testing {
+
+struct ErrorBoxes {
+    ErrorBoxes();
+    ~ErrorBoxes();
+    QStringList texts;
+};
+
+class WindowFixture {
+public:
+    // Writes iniContents into config.ini first unless it is null.
+    explicit WindowFixture(const char* iniContents = nullptr);
+    ~WindowFixture();
+
+    app::TFMain& window() { return *window_; }
+    hidlink::VirtualBus& bus() { return bus_; }
+    QString iniPath() const { return dir_.filePath(QStringLiteral("config.ini")); }
+    QString iniText() const;
+    const QStringList& errorBoxes() const { return boxes_.texts; }
+
+    // Plugs a device and lets the device change run.
+    std::string plug(const hidlink::VirtualDeviceSpec& spec = {});
+    void unplug(const std::string& id);
+    // Lets queued events (device changes, delivered reports) run.
+    void settle();
+
+    // Output reports written to a device since the last call.
+    std::vector<std::vector<std::uint8_t>> takeWritten(const std::string& id);
+
+    // Delivers one whole input report (report ID first) and waits until the window handled it.
+    void answer(const std::string& id, std::vector<std::uint8_t> report);
+
+    // Destroys the window (closing it first, which writes config.ini).
+    void closeWindow();
+
+private:
+    ErrorBoxes boxes_;
+    QTemporaryDir dir_;
+    hidlink::VirtualBus bus_;
+    std::unique_ptr<app::TFMain> window_;
+};
+
+// An input report of the given length: report ID 1, then the bytes, zero fill.
+std::vector<std::uint8_t> inputReport(std::initializer_list<std::uint8_t> data,
+                                      std::size_t length = 65);
+
+} // namespace testing

@@ -1,0 +1,306 @@
+// The work-mode panels, register rows and device settings group, driven as a user would.
+#include "protocol/field_check.h"
+#include "support_window.h"
+
+#include <QTest>
+
+Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
+
+using testing::WindowFixture;
+
+namespace {
+
+const char* const kEnglish = "[Options]\nLanguage=1\n";
+
+std::vector<std::uint8_t> frame(std::vector<std::uint8_t> payload, std::size_t length = 65) {
+    std::vector<std::uint8_t> f(length, 0);
+    f[0] = 1;
+    std::copy(payload.begin(), payload.end(), f.begin() + 1);
+    return f;
+}
+
+void click(QWidget* w) {
+    QTest::mouseClick(w, Qt::LeftButton);
+}
+
+} // namespace
+
+class EditorTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startState() {
+        WindowFixture f(kEnglish);
+        app::TFMain& w = f.window();
+        QVERIFY(w.mode2_active->isChecked() && !w.mode1_active->isChecked() &&
+                !w.mode3_active->isChecked());
+        QVERIFY(w.mode1_panel->isHidden() && !w.mode2_panel->isHidden() &&
+                w.mode3_panel->isHidden());
+        for (int r = 0; r < 4; ++r) {
+            const bool first = r == 0;
+            for (int group : {0, 24}) {
+                QCOMPARE(editor::rowCheck(w.RowControls, group, r)->isChecked(), first);
+            }
+            for (int entry : {4, 8, 12, 16, 20, 28, 32, 36, 40}) {
+                QCOMPARE(w.RowControls[entry + r]->isEnabled(), first);
+            }
+            QCOMPARE(editor::rowList(w.RowControls, 20, r)->currentText(), QStringLiteral("Yes"));
+            QCOMPARE(editor::rowList(w.RowControls, 8, r)->currentIndex(), 0);
+        }
+        QCOMPARE(w.mod_br->currentText(), QStringLiteral("9600"));
+        QCOMPARE(w.power_bar->value(), 10);
+        QCOMPARE(w.power_label->text(), QStringLiteral("[10%]"));
+    }
+
+    void rowControlsTableOrder() {
+        WindowFixture f(kEnglish);
+        app::TFMain& w = f.window();
+        const QStringList columns = {"m%1_active", "m%1_reg",    "m%1_type",    "m%1_point",
+                                     "m%1_blink",  "m%1_disp",   "ms%1_active", "ms%1_reg",
+                                     "ms%1_type",  "ms%1_point", "ms%1_blink"};
+        for (int entry = 0; entry < 44; ++entry) {
+            QCOMPARE(w.RowControls[entry]->objectName(), columns[entry / 4].arg(entry % 4 + 1));
+        }
+    }
+
+    void modeButtonsSwitchPanelsAndKeepValues() {
+        WindowFixture f(kEnglish);
+        app::TFMain& w = f.window();
+        w.m_freq->setText("777");
+        click(w.mode1_active);
+        QVERIFY(w.mode1_active->isChecked() && !w.mode2_active->isChecked() &&
+                !w.mode3_active->isChecked());
+        QVERIFY(!w.mode1_panel->isHidden() && w.mode2_panel->isHidden() &&
+                w.mode3_panel->isHidden());
+        click(w.mode3_active);
+        click(w.mode2_active);
+        QVERIFY(!w.mode2_panel->isHidden() && w.mode3_panel->isHidden());
+        QCOMPARE(w.m_freq->text(), QStringLiteral("777"));
+    }
+
+    void rowCheckBoxesEnableTheirRow() {
+        WindowFixture f(kEnglish);
+        app::TFMain& w = f.window();
+        w.m1_reg->setText("42");
+        w.m1_type->setCurrentIndex(3);
+        click(w.m1_active);
+        for (QWidget* c : std::initializer_list<QWidget*>{w.m1_reg, w.m1_type, w.m1_point,
+                                                          w.m1_blink, w.m1_disp}) {
+            QVERIFY(!c->isEnabled());
+        }
+        QCOMPARE(w.m1_reg->text(), QStringLiteral("42"));
+        QCOMPARE(w.m1_type->currentIndex(), 3);
+        click(w.m1_active);
+        QVERIFY(w.m1_reg->isEnabled() && w.m1_disp->isEnabled());
+        click(w.mode3_active);
+        click(w.ms3_active);
+        for (QWidget* c :
+             std::initializer_list<QWidget*>{w.ms3_reg, w.ms3_type, w.ms3_point, w.ms3_blink}) {
+            QVERIFY(c->isEnabled());
+        }
+    }
+
+    void typingLimits_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("kept");
+        QTest::newRow("register, six characters") << "m1_reg"
+                                                  << "123456"
+                                                  << "12345";
+        QTest::newRow("address, four characters") << "m_adres"
+                                                  << "1234"
+                                                  << "123";
+        QTest::newRow("timeout, letters allowed") << "s_timeout"
+                                                  << "ab12cd"
+                                                  << "ab12c";
+    }
+    void typingLimits() {
+        QFETCH(QString, edit);
+        QFETCH(QString, typed);
+        QFETCH(QString, kept);
+        WindowFixture f(kEnglish);
+        auto* e = f.window().findChild<editor::ClickEdit*>(edit);
+        e->clear();
+        e->setEnabled(true);
+        QTest::keyClicks(e, typed);
+        QCOMPARE(e->text(), kept);
+        e->setText("1234567890");
+        QCOMPARE(e->text(), QStringLiteral("1234567890"));
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QCOMPARE(e->text(), QStringLiteral("123456789"));
+    }
+
+    void startDefaultsFailOnTheEmptyRegister() {
+        WindowFixture f(kEnglish);
+        const std::string display = f.plug();
+        app::TFMain& w = f.window();
+        w.BitBtn1Click();
+        QCOMPARE(w.m1_reg->color(), protocol::ErrorColor);
+        QVERIFY(f.takeWritten(display).empty());
+        click(w.mode3_active);
+        w.BitBtn1Click();
+        QCOMPARE(w.ms1_reg->color(), protocol::ErrorColor);
+        QVERIFY(f.takeWritten(display).empty());
+    }
+
+    void correctionsAreWrittenBackMarkedAndSent() {
+        WindowFixture f(kEnglish);
+        const std::string display = f.plug();
+        app::TFMain& w = f.window();
+        w.m_adres->setText("999");
+        w.m_timeout->setText("0100");
+        w.m_freq->setText("49");
+        w.m1_reg->setText("-3");
+        w.m2_type->setCurrentIndex(-1);
+        w.BitBtn1Click();
+        QCOMPARE(w.m_adres->text(), QStringLiteral("247"));
+        QCOMPARE(w.m_adres->color(), protocol::clMoneyGreen);
+        QCOMPARE(w.m_timeout->text(), QStringLiteral("0100"));
+        QCOMPARE(w.m_timeout->color(), editor::clWindow);
+        QCOMPARE(w.m_freq->text(), QStringLiteral("50"));
+        QCOMPARE(w.m1_reg->text(), QStringLiteral("0"));
+        QCOMPARE(w.m1_reg->color(), protocol::clMoneyGreen);
+        const auto written = f.takeWritten(display);
+        QCOMPARE(written.size(), std::size_t(1));
+        const auto& b = written[0];
+        QCOMPARE(b.size(), std::size_t(65));
+        QCOMPARE(b[1], std::uint8_t(0)); // SaveSettings
+        QCOMPARE(b[2], std::uint8_t(1)); // Master
+        QCOMPARE(b[3], std::uint8_t(247));
+        QCOMPARE((std::vector<std::uint8_t>{b[4], b[5], b[6], b[7]}),
+                 (std::vector<std::uint8_t>{0x00, 100, 0x00, 50}));
+        QCOMPARE(b[1 + 20], std::uint8_t(0xFF)); // m2_type without selection
+        QCOMPARE(b[1 + 32], std::uint8_t(1));    // m2_disp "Yes", row inactive but sent
+    }
+
+    void checksStopAtTheFirstBadEdit() {
+        WindowFixture f(kEnglish);
+        const std::string display = f.plug();
+        app::TFMain& w = f.window();
+        w.m_adres->setText("300");
+        w.m_change->setText("abc");
+        w.m_timeout->setText("xyz");
+        w.BitBtn1Click();
+        QCOMPARE(w.m_adres->text(), QStringLiteral("247"));
+        QCOMPARE(w.m_adres->color(), protocol::clMoneyGreen);
+        QCOMPARE(w.m_change->color(), protocol::ErrorColor);
+        QCOMPARE(w.m_timeout->color(), editor::clWindow);
+        QVERIFY(f.takeWritten(display).empty());
+    }
+
+    void marksLastUntilTheEditIsClicked() {
+        WindowFixture f(kEnglish);
+        const std::string display = f.plug();
+        app::TFMain& w = f.window();
+        w.show();
+        w.m1_reg->setText("x");
+        w.BitBtn1Click();
+        QCOMPARE(w.m1_reg->color(), protocol::ErrorColor);
+        // Reached with the keyboard and corrected by typing: the mark stays through a good save.
+        w.m1_reg->setFocus();
+        w.m1_reg->selectAll();
+        QTest::keyClicks(w.m1_reg, "12");
+        w.BitBtn1Click();
+        QCOMPARE(f.takeWritten(display).size(), std::size_t(1));
+        QCOMPARE(w.m1_reg->color(), protocol::ErrorColor);
+        click(w.m1_reg);
+        QCOMPARE(w.m1_reg->color(), editor::clWindow);
+    }
+
+    void slaveModeSendsOnlyItsThreeFields() {
+        WindowFixture f(kEnglish);
+        const std::string display = f.plug();
+        app::TFMain& w = f.window();
+        click(w.mode1_active);
+        w.m_adres->setText("garbage");
+        w.ms_adres->setText("garbage");
+        w.BitBtn1Click();
+        std::vector<std::uint8_t> block(60, 0);
+        block[2] = 1;
+        block[3] = 0x13;
+        block[4] = 0x88;
+        QCOMPARE(f.takeWritten(display), std::vector<std::vector<std::uint8_t>>{frame(block)});
+    }
+
+    void masterSlaveSendsItsConstants() {
+        WindowFixture f(kEnglish);
+        const std::string display = f.plug();
+        app::TFMain& w = f.window();
+        click(w.mode3_active);
+        w.ms1_reg->setText("256");
+        w.m_freq->setText("4000");
+        w.m1_disp->setCurrentIndex(0);
+        w.ms4_blink->setCurrentIndex(1);
+        w.BitBtn1Click();
+        const auto written = f.takeWritten(display);
+        QCOMPARE(written.size(), std::size_t(1));
+        const std::uint8_t* b = written[0].data() + 1;
+        QCOMPARE(b[1], std::uint8_t(2));
+        QCOMPARE(b[5], std::uint8_t(0));
+        QCOMPARE(b[6], std::uint8_t(0));
+        QCOMPARE(b[11], std::uint8_t(0x01));
+        QCOMPARE(b[12], std::uint8_t(0x00));
+        QCOMPARE(b[30], std::uint8_t(1)); // ms4_blink, inactive row
+        for (int r = 0; r < 4; ++r) {
+            QCOMPARE(b[31 + r], std::uint8_t(1));
+        }
+        QCOMPARE(b[35], std::uint8_t(0x03));
+        QCOMPARE(b[36], std::uint8_t(0xE8));
+    }
+
+    void deviceSettingsButtons_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("baudIndex");
+        QTest::addColumn<int>("contrast");
+        QTest::addColumn<std::vector<std::uint8_t>>("payload");
+        using V = std::vector<std::uint8_t>;
+        QTest::newRow("contrast after start-up") << "BitBtn5" << 0 << 10 << V{5, 10};
+        QTest::newRow("contrast left end") << "BitBtn5" << 0 << 0 << V{5, 2};
+        QTest::newRow("contrast right end") << "BitBtn5" << 0 << 200 << V{5, 100};
+        QTest::newRow("baud 115200") << "BitBtn3" << 5 << 10 << V{2, 5};
+        QTest::newRow("baud 9600") << "BitBtn3" << 0 << 10 << V{2, 0};
+        QTest::newRow("baud without selection") << "BitBtn3" << -1 << 10 << V{2, 0xFF};
+        QTest::newRow("read baud") << "BitBtn4" << 0 << 10 << V{3};
+        QTest::newRow("read contrast") << "BitBtn6" << 0 << 10 << V{6};
+        QTest::newRow("read settings") << "BitBtn2" << 0 << 10 << V{1};
+    }
+    void deviceSettingsButtons() {
+        QFETCH(QString, button);
+        QFETCH(int, baudIndex);
+        QFETCH(int, contrast);
+        QFETCH(std::vector<std::uint8_t>, payload);
+        WindowFixture f(kEnglish);
+        const std::string display = f.plug();
+        app::TFMain& w = f.window();
+        w.mod_br->setCurrentIndex(baudIndex);
+        w.power_bar->setValue(contrast);
+        click(w.findChild<QPushButton*>(button));
+        QCOMPARE(f.takeWritten(display), std::vector<std::vector<std::uint8_t>>{frame(payload)});
+        QCOMPARE(w.mod_br->currentIndex(), baudIndex);
+    }
+
+    void contrastLabelFollowsTheTrackBar() {
+        WindowFixture f(kEnglish);
+        app::TFMain& w = f.window();
+        w.power_bar->setValue(w.power_bar->minimum());
+        QCOMPARE(w.power_label->text(), QStringLiteral("[2%]"));
+        w.power_bar->setValue(w.power_bar->maximum());
+        QCOMPARE(w.power_label->text(), QStringLiteral("[100%]"));
+    }
+
+    void nothingIsSentOrChangedWhileDisconnected() {
+        WindowFixture f(kEnglish);
+        const std::string display =
+            f.plug(hidlink::VirtualDeviceSpec{u"Orvalin", 1, 2, 65, 65, false});
+        app::TFMain& w = f.window();
+        w.m1_reg->setText("5");
+        for (QPushButton* b : {w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4, w.BitBtn5, w.BitBtn6}) {
+            click(b);
+        }
+        QVERIFY(f.bus().writtenReports(display).empty());
+        QCOMPARE(w.StatusBar->panelText(0), QStringLiteral("Device list refresh"));
+        QCOMPARE(w.m1_reg->color(), editor::clWindow);
+    }
+};
+
+QTEST_MAIN(EditorTest)
+#include "test_editor.moc"
