@@ -31,10 +31,6 @@ const QString kDisplayName = QStringLiteral("Orvalin");
 constexpr int kWaitMs = 15000;        // generous: the machine is emulated
 constexpr std::uint16_t kLength = 65; // report ID + 64 bytes, both ways
 
-struct Report {
-    std::vector<std::uint8_t> bytes; // report ID first
-};
-
 // The window's device-change rules without the window: on every change the display of the
 // last pass is checked in, and the last device named "Orvalin" is checked out and, when it
 // has read/write access, given a data handler.
@@ -51,11 +47,12 @@ public:
     HidDevice* display() const { return display_; }
     bool displayListed() const { return listed_; }
     int changes() const { return changes_; }
-    std::vector<Report>& reports() { return reports_; }
+    // Every input report delivered since the last clear, report ID first.
+    std::vector<std::vector<std::uint8_t>>& reports() { return reports_; }
 
 private:
     void onDeviceChange();
-    void take(HidDevice& dev, int idx);
+    void take(int idx);
     void release();
 
     hidlink::HidapiBackend backend_;
@@ -63,7 +60,7 @@ private:
     HidDevice* display_ = nullptr;
     bool listed_ = false;
     int changes_ = 0;
-    std::vector<Report> reports_;
+    std::vector<std::vector<std::uint8_t>> reports_;
 };
 
 bool Probe::waitUntil(const std::function<bool()>& done, int ms) {
@@ -97,14 +94,14 @@ void Probe::onDeviceChange() {
         std::printf("  %s\n", describe(dev).c_str());
         if (dev.productName() == kDisplayName) {
             listed_ = true;
-            take(dev, idx);
+            take(idx);
         }
         return true;
     });
     std::fflush(stdout);
 }
 
-void Probe::take(HidDevice&, int idx) {
+void Probe::take(int idx) {
     HidDevice* dev = controller_.checkOutByIndex(idx);
     if (!dev) {
         return;
@@ -114,10 +111,9 @@ void Probe::take(HidDevice&, int idx) {
     if (dev->hasReadWriteAccess()) {
         dev->setDataHandler(
             [this](HidDevice&, std::uint8_t id, const std::uint8_t* data, std::uint16_t size) {
-                Report r;
-                r.bytes.push_back(id);
-                r.bytes.insert(r.bytes.end(), data, data + size);
-                reports_.push_back(std::move(r));
+                std::vector<std::uint8_t> report{id};
+                report.insert(report.end(), data, data + size);
+                reports_.push_back(std::move(report));
             });
     }
 }
@@ -185,7 +181,7 @@ bool exchange(Probe& probe, sim::SimulatedDisplay& mirror, const std::vector<std
         *details = "no answer";
         return false;
     }
-    const std::vector<std::uint8_t>& got = probe.reports().front().bytes;
+    const std::vector<std::uint8_t>& got = probe.reports().front();
     *details = "wrote " + std::to_string(frame.length) + " bytes, got " +
                std::to_string(got.size()) + ": " + hex(got);
     if (got != expected) {
@@ -215,7 +211,7 @@ std::vector<std::uint8_t> saveSettingsPayload() {
 
 // Whether the latest answer carries the block that was saved (code 1 in place of code 0).
 bool answerHoldsSaved(Probe& probe, const std::vector<std::uint8_t>& saved) {
-    const auto& got = probe.reports().front().bytes;
+    const auto& got = probe.reports().front();
     return got.size() > saved.size() && got[1] == 1 &&
            std::equal(saved.begin() + 1, saved.end(), got.begin() + 2);
 }
@@ -240,14 +236,14 @@ void checkExchanges(Checks& checks, Probe& probe, sim::SimulatedDisplay& mirror)
     }
 }
 
-int runConnectReplug(Checks& checks) {
+void runConnectReplug(Checks& checks) {
     Probe probe;
     sim::SimulatedDisplay mirror;
     std::string d;
     probe.waitUntil([&] { return probe.display() != nullptr; });
     checks.report("found", foundAsExpected(probe.display(), true, &d), d);
     if (!probe.display()) {
-        return 1;
+        return;
     }
     checkExchanges(checks, probe, mirror);
 
@@ -256,17 +252,18 @@ int runConnectReplug(Checks& checks) {
         probe.waitUntil([&] { return probe.changes() > before && !probe.displayListed(); });
     checks.report("unplug-seen", gone && !probe.display(),
                   "after " + std::to_string(probe.changes() - before) + " device change(s)");
-
+    if (!gone) {
+        return; // the display still listed is not a re-plug
+    }
     probe.waitUntil([&] { return probe.display() != nullptr; });
     checks.report("replug-seen", foundAsExpected(probe.display(), true, &d), d);
     if (probe.display()) {
         checks.report("read-settings-after-replug",
                       exchange(probe, mirror, readSettingsPayload(), &d), d);
     }
-    return checks.failed();
 }
 
-int runNoAccess(Checks& checks) {
+void runNoAccess(Checks& checks) {
     Probe probe;
     std::string d;
     probe.waitUntil([&] { return probe.display() != nullptr; });
@@ -277,7 +274,6 @@ int runNoAccess(Checks& checks) {
         checks.report("write-refused", !dev->writeReport(frame.bytes.data(), frame.length),
                       "a write to a display without access must fail");
     }
-    return checks.failed();
 }
 
 } // namespace
