@@ -66,6 +66,7 @@ void TFMain::buildControls() {
     StatusBar->setGeometry(0, 513, kClientWidth, 24);
 
     GroupBox4 = makeGroup(this, "GroupBox4", "Work mode configuration", 8, 0, 657, 401);
+    GroupBox4->setAutoFillBackground(true); // it covers ListBox1
     buildWorkModeControls(GroupBox4, *this);
     BitBtn1 = makeButton(GroupBox4, "BitBtn1", "Save settings", savePicture(), 347, 351, 141, 39);
     BitBtn2 = makeButton(GroupBox4, "BitBtn2", "Read settings", readPicture(), 494, 351, 141, 39);

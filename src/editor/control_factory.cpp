@@ -9,6 +9,11 @@
 #include <QRadioButton>
 
 namespace editor {
+void growToFitCaption(QAbstractButton* b) {
+    if (b->sizeHint().width() > b->width()) {
+        b->resize(b->sizeHint().width(), b->height());
+    }
+}
 
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height) {
@@ -59,6 +64,7 @@ QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& captio
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(name);
     r->setGeometry(left, top, width, kCheckHeight);
+    growToFitCaption(r);
     r->setChecked(checked);
     return r;
 }

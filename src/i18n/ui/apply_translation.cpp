@@ -1,5 +1,6 @@
 #include "i18n/ui/apply_translation.h"
 
+#include "editor/control_factory.h"
 #include "i18n/caption_tables.h"
 #include "i18n/languages.h"
 
@@ -7,6 +8,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QRadioButton>
 #include <QWidget>
 
 namespace i18n {
@@ -27,8 +29,14 @@ QWidget* control(QWidget* window, std::string_view name) {
 void setCaption(QWidget* w, const QString& text) {
     if (auto* label = qobject_cast<QLabel*>(w)) {
         label->setText(text);
+        if (!label->wordWrap()) {
+            label->adjustSize(); // single-line labels size themselves to their caption
+        }
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
+        if (qobject_cast<QRadioButton*>(button) != nullptr) {
+            editor::growToFitCaption(button);
+        }
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(text);
     }
