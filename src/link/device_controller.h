@@ -12,11 +12,12 @@
 #include <memory>
 #include <vector>
 
-namespace link {
+namespace hidlink {
 
 class DeviceController : public QObject {
     Q_OBJECT
 public:
+    // The backend must outlive the controller.
     explicit DeviceController(HidBackend& backend, QObject* parent = nullptr);
     ~DeviceController() override; // closes every device; stops every reading thread
 
@@ -41,11 +42,15 @@ signals:
 
 private:
     void refresh(bool initial);
+    bool updateList(); // true when a device was added or removed
+    void raiseDeviceChange();
+    void closeIdle();
     std::unique_ptr<HidDevice> makeDevice(const HidDeviceInfo& info);
 
     HidBackend& backend_;
     std::vector<std::unique_ptr<HidDevice>> devices_;
     bool inDeviceChange_ = false;
+    bool changeWhileInHandler_ = false;
 };
 
-} // namespace link
+} // namespace hidlink

@@ -23,14 +23,14 @@
 
 class QLocalSocket;
 
-namespace link {
+namespace hidlink {
 
 // One parsed emulator line. Pure: no I/O.
 struct EmulatorMessage {
     enum class Type { Plug, Unplug, Input } type = Type::Plug;
     std::string id;
-    VirtualDeviceSpec spec;            // Plug
-    std::vector<std::uint8_t> report;  // Input
+    VirtualDeviceSpec spec;           // Plug
+    std::vector<std::uint8_t> report; // Input
 };
 
 // Parses one line; on failure returns nothing and sets *error to a short reason.
@@ -54,13 +54,16 @@ signals:
 private:
     void onReadyRead();
     void onDisconnected();
+    void handleLine(const QByteArray& line);
     void handle(const EmulatorMessage& m);
+    void unplugAll();
     void sendOutput(const std::string& busId, const std::vector<std::uint8_t>& report);
 
     VirtualBus& bus_;
     QLocalSocket* socket_ = nullptr;
     QByteArray pending_;
+    bool discardingLine_ = false; // the rest of an overlong line is skipped
     std::map<std::string, std::string> busIdByEmulatorId_;
 };
 
-} // namespace link
+} // namespace hidlink

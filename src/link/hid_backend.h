@@ -10,12 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace link {
+namespace hidlink {
 
 // What enumeration tells about one present HID device, without opening it for I/O.
 struct HidDeviceInfo {
-    std::string path;              // stable key while the device stays plugged in
-    std::u16string product;        // HID product string, empty when it has none or is unreadable
+    std::string path;       // stable key while the device stays plugged in
+    std::u16string product; // HID product string, empty when it has none or is unreadable
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::uint16_t inputReportLength = 0;  // largest input report + 1 for the report ID byte
@@ -53,4 +53,4 @@ signals:
     void devicesMayHaveChanged();
 };
 
-} // namespace link
+} // namespace hidlink

@@ -10,7 +10,7 @@
 #include <functional>
 #include <memory>
 
-namespace link {
+namespace hidlink {
 
 class ReadThread;
 
@@ -19,9 +19,8 @@ class HidDevice : public QObject {
 public:
     // Data handler: called on the window's thread, one report at a time, in arrival order.
     // reportId is the report's first byte, data the bytes after it, size their number.
-    using DataHandler =
-        std::function<void(HidDevice& dev, std::uint8_t reportId, const std::uint8_t* data,
-                           std::uint16_t size)>;
+    using DataHandler = std::function<void(HidDevice& dev, std::uint8_t reportId,
+                                           const std::uint8_t* data, std::uint16_t size)>;
 
     HidDevice(HidBackend& backend, HidDeviceInfo info, QObject* parent = nullptr);
     ~HidDevice() override; // stops the reading thread first
@@ -49,7 +48,10 @@ public:
 private:
     friend class DeviceController;
     void markUnplugged(); // the device has gone: stop reading and close
-    void deliver(std::uint8_t reportId, const std::uint8_t* data, std::uint16_t size);
+    void close();         // stop reading and drop the connection
+    void reopen();        // open again if closed; renews the read/write access
+    void deliver(const std::uint8_t* report, std::size_t length);
+    void startReadingIfAllowed();
     void stopReading();
 
     HidBackend& backend_;
@@ -62,4 +64,4 @@ private:
     bool checkedOut_ = false;
 };
 
-} // namespace link
+} // namespace hidlink

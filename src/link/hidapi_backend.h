@@ -8,7 +8,7 @@
 
 #include <memory>
 
-namespace link {
+namespace hidlink {
 
 class HidapiBackend : public HidBackend {
     Q_OBJECT
@@ -27,4 +27,4 @@ private:
     std::unique_ptr<Impl> d;
 };
 
-} // namespace link
+} // namespace hidlink

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-namespace link {
+namespace hidlink {
 
 inline constexpr std::size_t kFrameSize = 256;
 inline constexpr std::uint8_t kOutputReportId = 1;
@@ -21,4 +21,4 @@ struct OutputFrame {
 OutputFrame buildOutputFrame(const std::uint8_t* payload, std::size_t n,
                              std::uint16_t outputReportLength);
 
-} // namespace link
+} // namespace hidlink

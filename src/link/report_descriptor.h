@@ -7,14 +7,17 @@
 #include <cstdint>
 #include <span>
 
-namespace link {
+namespace hidlink {
 
 struct ReportLengths {
     std::uint16_t input = 0;
     std::uint16_t output = 0;
     std::uint16_t feature = 0;
+    // Whether the descriptor declares report IDs. Without them the system leaves the report ID
+    // byte out of the input reports it passes on, and the reader puts a 0 in its place.
+    bool numberedReports = false;
 };
 
 ReportLengths parseReportLengths(std::span<const std::uint8_t> descriptor);
 
-} // namespace link
+} // namespace hidlink

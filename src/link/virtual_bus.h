@@ -8,11 +8,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
-namespace link {
+namespace hidlink {
 
 struct VirtualDeviceSpec {
     std::u16string product = u"Orvalin";
@@ -59,6 +60,7 @@ public:
 
 private:
     struct Device;
+    class Connection;
     std::shared_ptr<Device> find(const std::string& id) const;
 
     mutable std::mutex mutex_;
@@ -67,4 +69,4 @@ private:
     int nextId_ = 1;
 };
 
-} // namespace link
+} // namespace hidlink

@@ -1,0 +1,89 @@
+#include "link/hid_device.h"
+
+#include "link/read_thread.h"
+
+#include <limits>
+
+namespace hidlink {
+
+HidDevice::HidDevice(HidBackend& backend, HidDeviceInfo info, QObject* parent)
+    : QObject(parent), backend_(backend), info_(std::move(info)) {
+    reopen();
+}
+
+HidDevice::~HidDevice() {
+    stopReading();
+}
+
+QString HidDevice::productName() const {
+    return QString::fromStdU16String(info_.product);
+}
+
+bool HidDevice::writeReport(const std::uint8_t* data, std::size_t length) {
+    if (!pluggedIn_ || !connection_ || !data || length == 0 ||
+        length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
+        return false;
+    }
+    return connection_->write(data, length) == static_cast<int>(length);
+}
+
+void HidDevice::setDataHandler(DataHandler handler) {
+    if (!handler) {
+        stopReading();
+        handler_ = nullptr;
+        return;
+    }
+    handler_ = std::move(handler);
+    startReadingIfAllowed();
+}
+
+// Input reports of length 0 mean the device sends none: no thread is started. A length of 1
+// means reports that hold only their report ID; they are read and delivered with size 0.
+void HidDevice::startReadingIfAllowed() {
+    if (reader_ || !handler_ || !checkedOut_ || !pluggedIn_ || !readWrite_ || !connection_ ||
+        info_.inputReportLength == 0) {
+        return;
+    }
+    reader_ = std::make_unique<ReadThread>(
+        connection_, info_.inputReportLength, this,
+        [this](const std::uint8_t* report, std::size_t length) { deliver(report, length); });
+}
+
+void HidDevice::stopReading() {
+    if (reader_) {
+        reader_->stop();
+        reader_.reset();
+    }
+}
+
+void HidDevice::markUnplugged() {
+    pluggedIn_ = false;
+    close();
+}
+
+void HidDevice::close() {
+    stopReading();
+    connection_.reset();
+}
+
+void HidDevice::reopen() {
+    if (connection_ || !pluggedIn_) {
+        return;
+    }
+    connection_ = backend_.openReadWrite(info_.path);
+    readWrite_ = connection_ != nullptr;
+}
+
+void HidDevice::deliver(const std::uint8_t* report, std::size_t length) {
+    if (length == 0 || !handler_) {
+        return;
+    }
+    // The handler may replace or remove itself, or free this device: call a copy, and touch
+    // nothing of this object after it returns.
+    const DataHandler handler = handler_;
+    const auto size = static_cast<std::uint16_t>(
+        std::min<std::size_t>(length - 1, std::numeric_limits<std::uint16_t>::max()));
+    handler(*this, report[0], report + 1, size);
+}
+
+} // namespace hidlink

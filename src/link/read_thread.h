@@ -1,0 +1,62 @@
+#pragma once
+// The reading thread of one device: reads whole input reports and hands each one over to the
+// thread of a target object (the window's thread), one at a time, waiting until it has been
+// handled before the next read.
+//
+// Shared between the two threads is only the hand-over: a mutex, a condition variable, the
+// "handled" and "stop" flags and the report being handed over. The reader puts the report there
+// and wakes the target's thread with a queued call; the call holds the hand-over as its token.
+// stop() cancels the token on the target's thread before it joins, so a report read just before
+// the stop never reaches the handler, and the reader never blocks on the target's thread, so
+// the stop cannot deadlock with a hand-over in progress. The queued call carries no data of its
+// own: everything the two threads share goes through the hand-over's mutex.
+#include "link/hid_backend.h"
+
+#include <QObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <thread>
+
+namespace hidlink {
+
+class ReadThread {
+public:
+    // Called on the target's thread with one whole report (report ID byte first).
+    using Deliver = std::function<void(const std::uint8_t* report, std::size_t length)>;
+
+    // How long one read waits before the thread checks whether it should stop; also the pause
+    // after a failed read.
+    static constexpr int kSliceMs = 100;
+
+    // Starts reading reports of reportLength bytes (at least 1) from connection. target must
+    // outlive this object and deliver is only ever called while it is alive.
+    ReadThread(std::shared_ptr<HidConnection> connection, std::size_t reportLength, QObject* target,
+               Deliver deliver);
+    ~ReadThread(); // stop()
+
+    ReadThread(const ReadThread&) = delete;
+    ReadThread& operator=(const ReadThread&) = delete;
+
+    // Call on the target's thread. Cancels every report not yet handed to deliver, tells the
+    // thread to stop and waits for its end (at most about one slice).
+    void stop();
+
+    // Whether a report has been sent to the target's thread and waits to be handled there.
+    bool isWaitingForHandler() const;
+
+private:
+    struct Shared;
+    class Courier;
+    void run(std::shared_ptr<HidConnection> connection, std::size_t reportLength);
+    void handOver(const std::uint8_t* report, std::size_t length);
+
+    std::shared_ptr<Shared> shared_;
+    QObject* target_;
+    std::unique_ptr<Courier> courier_; // lives on the target's thread
+    std::thread thread_;
+};
+
+} // namespace hidlink
