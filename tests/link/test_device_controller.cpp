@@ -1,0 +1,216 @@
+#include "link/device_controller.h"
+#include "link/support_link.h"
+#include "link/virtual_bus.h"
+
+#include <QPointer>
+#include <QSignalSpy>
+#include <QtTest>
+
+using hidlink::DeviceController;
+using hidlink::HidDevice;
+using hidlink::VirtualBus;
+using hidlink::VirtualDeviceSpec;
+
+class TestDeviceController : public QObject {
+    Q_OBJECT
+private slots:
+    void initialChangeOnceEvenWithoutDevices();
+    void changesOnlyWhenDevicesComeOrGo();
+    void enumerationFollowsListOrder();
+    void checkOutRules();
+    void goneCheckedOutDeviceStaysUntilCheckIn();
+    void checkInGivesStillPluggedDeviceAFreshObject();
+    void changeDuringHandlerIsCaughtUpWithoutReentry();
+    void unusableDevicesNeverReachTheList();
+};
+
+namespace {
+
+VirtualDeviceSpec named(std::u16string product, bool readWrite = true) {
+    VirtualDeviceSpec spec;
+    spec.product = std::move(product);
+    spec.readWrite = readWrite;
+    return spec;
+}
+
+// (product, idx) of every device enumerate() reports.
+QStringList listed(DeviceController& c) {
+    QStringList out;
+    c.enumerate([&out](HidDevice& dev, int idx) {
+        out << QStringLiteral("%1@%2").arg(dev.productName()).arg(idx);
+        return true;
+    });
+    return out;
+}
+
+// A backend whose enumeration a test writes by hand.
+class ScriptedBackend : public hidlink::HidBackend {
+public:
+    std::vector<hidlink::HidDeviceInfo> devices;
+    std::vector<hidlink::HidDeviceInfo> enumerate() override { return devices; }
+    std::unique_ptr<hidlink::HidConnection> openReadWrite(const std::string&) override {
+        return nullptr;
+    }
+};
+
+} // namespace
+
+void TestDeviceController::initialChangeOnceEvenWithoutDevices() {
+    VirtualBus bus;
+    DeviceController c(bus);
+    QSignalSpy changes(&c, &DeviceController::deviceChange);
+    QCOMPARE(changes.count(), 0); // not before the event loop runs
+    linktest::processEventsFor(50);
+    QCOMPARE(changes.count(), 1);
+    QCOMPARE(c.count(), 0);
+}
+
+void TestDeviceController::changesOnlyWhenDevicesComeOrGo() {
+    VirtualBus bus;
+    DeviceController c(bus);
+    QSignalSpy changes(&c, &DeviceController::deviceChange);
+    linktest::processEventsFor(20);
+    QCOMPARE(changes.count(), 1);
+
+    const std::string a = bus.plug(named(u"A"));
+    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == 2; }));
+    QCOMPARE(listed(c), QStringList{"A@0"});
+
+    emit bus.devicesMayHaveChanged(); // a notification without a real change
+    linktest::processEventsFor(50);
+    QCOMPARE(changes.count(), 2);
+
+    bus.unplug(a);
+    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == 3; }));
+    QCOMPARE(c.count(), 0);
+    QVERIFY(listed(c).isEmpty());
+}
+
+void TestDeviceController::enumerationFollowsListOrder() {
+    VirtualBus bus;
+    DeviceController c(bus);
+    QSignalSpy changes(&c, &DeviceController::deviceChange);
+    const std::string a = bus.plug(named(u"A"));
+    bus.plug(named(u"B"));
+    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    QCOMPARE(listed(c), (QStringList{"A@0", "B@1"}));
+
+    const int before = changes.count();
+    bus.unplug(a);
+    bus.plug(named(u"C")); // new devices come last
+    QVERIFY(linktest::processEventsUntil([&] { return changes.count() > before; }));
+    QCOMPARE(listed(c), (QStringList{"B@0", "C@1"}));
+
+    int calls = 0;
+    c.enumerate([&calls](HidDevice&, int) { return ++calls < 1; }); // false stops the walk
+    QCOMPARE(calls, 1);
+}
+
+void TestDeviceController::checkOutRules() {
+    VirtualBus bus;
+    DeviceController c(bus);
+    bus.plug(named(u"A"));
+    bus.plug(named(u"ReadOnly", false));
+    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+
+    QVERIFY(!c.checkOutByIndex(-1));
+    QVERIFY(!c.checkOutByIndex(2));
+    HidDevice* a = c.checkOutByIndex(0);
+    QVERIFY(a);
+    QVERIFY(a->isCheckedOut());
+    QVERIFY(a->hasReadWriteAccess());
+    QVERIFY(!c.checkOutByIndex(0)); // checked out already
+    HidDevice* ro = c.checkOutByIndex(1);
+    QVERIFY(ro);
+    QVERIFY(!ro->hasReadWriteAccess());
+}
+
+void TestDeviceController::goneCheckedOutDeviceStaysUntilCheckIn() {
+    VirtualBus bus;
+    DeviceController c(bus);
+    QSignalSpy changes(&c, &DeviceController::deviceChange);
+    const std::string a = bus.plug(named(u"A"));
+    bus.plug(named(u"B"));
+    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    QPointer<HidDevice> devA = c.checkOutByIndex(0);
+    const int before = changes.count();
+
+    bus.unplug(a);
+    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == before + 1; }));
+    QVERIFY(devA); // still owned by the program
+    QVERIFY(!devA->isPluggedIn());
+    QCOMPARE(c.count(), 2);                  // kept in the list while checked out
+    QCOMPARE(listed(c), QStringList{"B@1"}); // but never enumerated
+    const auto report = linktest::bytes({1, 2});
+    QVERIFY(!devA->writeReport(report.data(), report.size()));
+
+    c.checkIn(devA);
+    QVERIFY(!devA); // freed
+    QCOMPARE(c.count(), 1);
+    QCOMPARE(listed(c), QStringList{"B@0"});
+}
+
+void TestDeviceController::checkInGivesStillPluggedDeviceAFreshObject() {
+    VirtualBus bus;
+    DeviceController c(bus);
+    bus.plug(named(u"A"));
+    bus.plug(named(u"B"));
+    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    QPointer<HidDevice> first = c.checkOutByIndex(0);
+    first->setDataHandler([](HidDevice&, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
+
+    c.checkIn(first);
+    QVERIFY(!first); // the old object is freed
+    QCOMPARE(listed(c), (QStringList{"A@0", "B@1"}));
+    HidDevice* fresh = c.checkOutByIndex(0); // same position, not checked out
+    QVERIFY(fresh);
+    QVERIFY(!fresh->hasDataHandler());
+    QVERIFY(fresh->hasReadWriteAccess());
+    const auto report = linktest::bytes({1, 7});
+    QVERIFY(fresh->writeReport(report.data(), report.size()));
+}
+
+// A handler that runs the event loop while a device comes: the pass queued by the bus runs
+// inside it and must not raise the event again; one more pass after the handler catches up.
+void TestDeviceController::changeDuringHandlerIsCaughtUpWithoutReentry() {
+    VirtualBus bus;
+    DeviceController c(bus);
+    int depth = 0;
+    int maxDepth = 0;
+    int calls = 0;
+    QStringList seenInSecondCall;
+    connect(&c, &DeviceController::deviceChange, this, [&] {
+        maxDepth = std::max(maxDepth, ++depth);
+        ++calls;
+        if (calls == 1) {
+            bus.plug(named(u"Late"));
+            linktest::processEventsFor(50);
+        } else {
+            seenInSecondCall = listed(c);
+        }
+        --depth;
+    });
+    QVERIFY(linktest::processEventsUntil([&] { return calls == 2; }));
+    linktest::processEventsFor(50);
+    QCOMPARE(calls, 2);
+    QCOMPARE(maxDepth, 1);
+    QCOMPARE(seenInSecondCall, QStringList{"Late@0"});
+}
+
+void TestDeviceController::unusableDevicesNeverReachTheList() {
+    ScriptedBackend backend;
+    hidlink::HidDeviceInfo good;
+    good.path = "/dev/hidraw1";
+    good.product = u"Orvalin";
+    hidlink::HidDeviceInfo nameless; // the backend could not identify it
+    backend.devices = {nameless, good, good};
+    DeviceController c(backend);
+    linktest::processEventsFor(20);
+    QCOMPARE(listed(c), QStringList{"Orvalin@0"});
+    HidDevice* dev = c.checkOutByIndex(0);
+    QVERIFY(dev);
+    QVERIFY(!dev->hasReadWriteAccess()); // the backend refuses to open it
+}
+
+QTEST_GUILESS_MAIN(TestDeviceController)
+#include "test_device_controller.moc"

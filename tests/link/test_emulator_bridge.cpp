@@ -1,0 +1,173 @@
+#include "link/emulator_bridge.h"
+#include "link/support_link.h"
+
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using hidlink::EmulatorBridge;
+using hidlink::EmulatorMessage;
+using hidlink::VirtualBus;
+using linktest::bytes;
+
+class TestEmulatorBridge : public QObject {
+    Q_OBJECT
+private slots:
+    void goodLines();
+    void malformedLines_data();
+    void malformedLines();
+    void outputLine();
+    void bridgeOverLocalSocket();
+};
+
+namespace {
+
+const QByteArray kPlug = R"({"type":"plug","id":"d1","product":"Orvalin","vendor_id":4660,)"
+                         R"("product_id":22136,"input_report_length":65,)"
+                         R"("output_report_length":33,"read_write":true})";
+
+} // namespace
+
+void TestEmulatorBridge::goodLines() {
+    QString error;
+    auto plug = hidlink::parseEmulatorLine(kPlug, &error);
+    QVERIFY2(plug, qPrintable(error));
+    QCOMPARE(plug->type, EmulatorMessage::Type::Plug);
+    QCOMPARE(plug->id, std::string("d1"));
+    QVERIFY(plug->spec.product == u"Orvalin");
+    QCOMPARE(plug->spec.vendorId, std::uint16_t{4660});
+    QCOMPARE(plug->spec.productId, std::uint16_t{22136});
+    QCOMPARE(plug->spec.inputReportLength, std::uint16_t{65});
+    QCOMPARE(plug->spec.outputReportLength, std::uint16_t{33});
+    QVERIFY(plug->spec.readWrite);
+
+    // Without read_write the device has access; an empty product string is allowed.
+    auto bare = hidlink::parseEmulatorLine(
+        R"({"type":"plug","id":"x","product":"","vendor_id":0,"product_id":65535,)"
+        R"("input_report_length":0,"output_report_length":65535})",
+        &error);
+    QVERIFY2(bare, qPrintable(error));
+    QVERIFY(bare->spec.product.empty());
+    QCOMPARE(bare->spec.productId, std::uint16_t{65535});
+    QVERIFY(bare->spec.readWrite);
+
+    auto unplug = hidlink::parseEmulatorLine(R"({"type":"unplug","id":"d1"})", &error);
+    QVERIFY2(unplug, qPrintable(error));
+    QCOMPARE(unplug->type, EmulatorMessage::Type::Unplug);
+
+    auto input =
+        hidlink::parseEmulatorLine(R"({"type":"input","id":"d1","report":"01aBFf00"})", &error);
+    QVERIFY2(input, qPrintable(error));
+    QCOMPARE(input->type, EmulatorMessage::Type::Input);
+    QCOMPARE(input->report, bytes({0x01, 0xAB, 0xFF, 0x00}));
+}
+
+void TestEmulatorBridge::malformedLines_data() {
+    QTest::addColumn<QByteArray>("line");
+    const auto plugWith = [](const char* from, const char* to) {
+        QByteArray l = kPlug;
+        l.replace(from, to);
+        return l;
+    };
+    QTest::newRow("not JSON") << QByteArray("plug d1");
+    QTest::newRow("an array") << QByteArray(R"(["plug","d1"])");
+    QTest::newRow("no type") << QByteArray(R"({"id":"d1"})");
+    QTest::newRow("unknown type") << QByteArray(R"({"type":"reset","id":"d1"})");
+    QTest::newRow("no id") << QByteArray(R"({"type":"unplug"})");
+    QTest::newRow("empty id") << QByteArray(R"({"type":"unplug","id":""})");
+    QTest::newRow("id not a string") << QByteArray(R"({"type":"unplug","id":7})");
+    QTest::newRow("id too long") << QByteArray(R"({"type":"unplug","id":")" + QByteArray(65, 'a') +
+                                               R"("})");
+    QTest::newRow("vendor_id 65536") << plugWith("4660", "65536");
+    QTest::newRow("vendor_id negative") << plugWith("4660", "-1");
+    QTest::newRow("vendor_id fraction") << plugWith("4660", "46.5");
+    QTest::newRow("vendor_id as text") << plugWith("4660", "\"4660\"");
+    QTest::newRow("input length too large") << plugWith("65,", "70000,");
+    QTest::newRow("no product") << plugWith(R"("product":"Orvalin",)", "");
+    QTest::newRow("product not text") << plugWith(R"("Orvalin")", "1");
+    QTest::newRow("read_write as text") << plugWith("true", "\"yes\"");
+    QTest::newRow("report odd length")
+        << QByteArray(R"({"type":"input","id":"d1","report":"010"})");
+    QTest::newRow("report not hex") << QByteArray(R"({"type":"input","id":"d1","report":"01zz"})");
+    QTest::newRow("report non-ASCII")
+        << QByteArray("{\"type\":\"input\",\"id\":\"d1\",\"report\":\"01\xc3\xa9\"}");
+    QTest::newRow("report empty") << QByteArray(R"({"type":"input","id":"d1","report":""})");
+    QTest::newRow("report missing") << QByteArray(R"({"type":"input","id":"d1"})");
+    QTest::newRow("report over 4096 bytes")
+        << QByteArray(R"({"type":"input","id":"d1","report":")" + QByteArray(8194, 'a') + R"("})");
+}
+
+void TestEmulatorBridge::malformedLines() {
+    QFETCH(QByteArray, line);
+    QString error;
+    QVERIFY(!hidlink::parseEmulatorLine(line, &error));
+    QVERIFY(!error.isEmpty());
+}
+
+void TestEmulatorBridge::outputLine() {
+    QCOMPARE(hidlink::formatOutputLine("d1", bytes({0x01, 0xAB, 0x00})),
+             QByteArray(R"({"id":"d1","report":"01ab00","type":"output"})"
+                        "\n"));
+}
+
+void TestEmulatorBridge::bridgeOverLocalSocket() {
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("emulator.sock");
+    QLocalServer server;
+    QVERIFY(server.listen(path));
+
+    VirtualBus bus;
+    QSignalSpy changes(&bus, &VirtualBus::devicesMayHaveChanged);
+    EmulatorBridge bridge(bus);
+    QSignalSpy gone(&bridge, &EmulatorBridge::disconnected);
+    QVERIFY(bridge.connectTo(path));
+    QVERIFY(bridge.isConnected());
+    QVERIFY(linktest::processEventsUntil([&] { return server.hasPendingConnections(); }));
+    QLocalSocket* emulator = server.nextPendingConnection();
+
+    // A plug split across two writes, then a malformed line that changes nothing.
+    emulator->write(kPlug.left(20));
+    emulator->flush();
+    linktest::processEventsFor(20);
+    QVERIFY(bus.enumerate().empty());
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression("emulator: skipped a line: not a JSON object"));
+    emulator->write(kPlug.mid(20) + "\n{oops\n");
+    QVERIFY(linktest::processEventsUntil([&] { return bus.enumerate().size() == 1; }));
+    const auto info = bus.enumerate().front();
+    QVERIFY(info.product == u"Orvalin");
+    QCOMPARE(info.outputReportLength, std::uint16_t{33});
+    QCOMPARE(changes.count(), 1);
+
+    // The tool writes an output report: the emulator hears it under its own id.
+    auto conn = bus.openReadWrite(info.path);
+    QVERIFY(conn);
+    const auto out = bytes({1, 3, 0});
+    QCOMPARE(conn->write(out.data(), out.size()), 3);
+    QVERIFY(linktest::processEventsUntil([&] { return emulator->canReadLine(); }));
+    QCOMPARE(emulator->readLine(), hidlink::formatOutputLine("d1", out));
+
+    // The emulator answers with an input report; an unknown id is skipped with a message.
+    QTest::ignoreMessage(QtWarningMsg, QRegularExpression("unknown device \"d9\""));
+    emulator->write(R"({"type":"input","id":"d9","report":"01"})"
+                    "\n"
+                    R"({"type":"input","id":"d1","report":"0103FF"})"
+                    "\n");
+    std::uint8_t buf[65] = {};
+    int got = 0;
+    QVERIFY(linktest::processEventsUntil([&] { return (got = conn->read(buf, 65, 0)) != 0; }));
+    QCOMPARE(std::vector<std::uint8_t>(buf, buf + got), bytes({1, 3, 0xFF}));
+
+    // Closing the socket unplugs the emulator's devices.
+    emulator->disconnectFromServer();
+    QVERIFY(linktest::processEventsUntil([&] { return gone.count() == 1; }));
+    QVERIFY(bus.enumerate().empty());
+    QCOMPARE(changes.count(), 2);
+    QCOMPARE(conn->read(buf, 65, 0), -1);
+}
+
+QTEST_GUILESS_MAIN(TestEmulatorBridge)
+#include "test_emulator_bridge.moc"

@@ -1,0 +1,93 @@
+// The parts of the hidapi backend that need no device: text from hidapi, the sysfs path of a
+// node's report descriptor, the bounded read, and the rule that only enumerated paths open.
+#include "link/hidapi_backend.h"
+#include "link/hidraw_support.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <fstream>
+
+class TestHidapiBackend : public QObject {
+    Q_OBJECT
+private slots:
+    void wideText_data();
+    void wideText();
+    void descriptorFile_data();
+    void descriptorFile();
+    void boundedRead();
+    void opensOnlyEnumeratedPaths();
+};
+
+void TestHidapiBackend::wideText_data() {
+    QTest::addColumn<std::wstring>("wide");
+    QTest::addColumn<std::u16string>("expected");
+    QTest::newRow("ASCII") << std::wstring(L"Orvalin") << std::u16string(u"Orvalin");
+    QTest::newRow("Polish letters")
+        << std::wstring(L"Wy\u015bwietlacz") << std::u16string(u"Wy\u015bwietlacz");
+    QTest::newRow("outside the BMP: surrogate pair")
+        << std::wstring(1, wchar_t(0x1F600)) << std::u16string(u"\xD83D\xDE00");
+    QTest::newRow("lone surrogate replaced")
+        << std::wstring(1, wchar_t(0xD800)) << std::u16string(u"\xFFFD");
+    QTest::newRow("beyond Unicode replaced")
+        << std::wstring(1, wchar_t(0x110000)) << std::u16string(u"\xFFFD");
+    QTest::newRow("cut at 126 units") << std::wstring(200, L'x') << std::u16string(126, u'x');
+    // 125 units of text and then a pair that does not fit whole: the pair is left out.
+    QTest::newRow("no half pair at the cut")
+        << (std::wstring(125, L'x') + wchar_t(0x1F600)) << std::u16string(125, u'x');
+}
+
+void TestHidapiBackend::wideText() {
+    QFETCH(std::wstring, wide);
+    QFETCH(std::u16string, expected);
+    QVERIFY(hidlink::wideToUtf16(wide.c_str()) == expected);
+    QVERIFY(hidlink::wideToUtf16(nullptr).empty());
+}
+
+void TestHidapiBackend::descriptorFile_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("hidraw node") << "/dev/hidraw3"
+                                 << "/sys/class/hidraw/hidraw3/device/report_descriptor";
+    QTest::newRow("no number") << "/dev/hidraw"
+                               << "";
+    QTest::newRow("trailing letters") << "/dev/hidraw3x"
+                                      << "";
+    QTest::newRow("other device") << "/dev/sda"
+                                  << "";
+    QTest::newRow("parent reference") << "/dev/hidraw1/.."
+                                      << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+void TestHidapiBackend::descriptorFile() {
+    QFETCH(QString, path);
+    QFETCH(QString, expected);
+    const auto file = hidlink::reportDescriptorFile(path.toStdString());
+    QCOMPARE(file ? QString::fromStdString(*file) : QString(), expected);
+}
+
+void TestHidapiBackend::boundedRead() {
+    QTemporaryDir dir;
+    const std::string file = dir.filePath("descriptor").toStdString();
+    std::ofstream(file, std::ios::binary) << std::string(5000, '\x81');
+    const auto data = hidlink::readFileBounded(file, hidlink::kMaxDescriptorBytes);
+    QCOMPARE(data.size(), hidlink::kMaxDescriptorBytes);
+    QVERIFY(hidlink::readFileBounded(dir.filePath("missing").toStdString(), 16).empty());
+}
+
+void TestHidapiBackend::opensOnlyEnumeratedPaths() {
+    hidlink::HidapiBackend backend;
+    const auto present = backend.enumerate();
+    for (const auto& info : present) {
+        QVERIFY(!info.path.empty());
+    }
+    // Paths that no enumeration returned are refused without asking hidapi.
+    QVERIFY(!backend.openReadWrite("/dev/null"));
+    QVERIFY(!backend.openReadWrite("/dev/hidraw999"));
+    QVERIFY(!backend.openReadWrite(""));
+}
+
+QTEST_GUILESS_MAIN(TestHidapiBackend)
+#include "test_hidapi_backend.moc"

@@ -1,0 +1,131 @@
+// The reading thread's hand-over to the window's thread, including its two traps: stopping
+// while a report is being handed over, and a report read just before the stop.
+#include "link/read_thread.h"
+#include "link/support_link.h"
+
+#include <QThread>
+#include <QtTest>
+
+using hidlink::ReadThread;
+using hidlink::VirtualBus;
+using hidlink::VirtualDeviceSpec;
+using linktest::bytes;
+
+class TestReadThread : public QObject {
+    Q_OBJECT
+private slots:
+    void deliversOneAtATimeInOrderOnTargetThread();
+    void stopWhileHandingOverDoesNotDeadlock();
+    void reportInFlightAtStopIsNeverDelivered();
+    void reportInFlightWhenTargetIsDestroyedIsDropped();
+    void readErrorsAreRetriedUntilStopped();
+};
+
+namespace {
+
+struct Fixture {
+    VirtualBus bus;
+    std::string id = bus.plug(VirtualDeviceSpec{});
+    linktest::CountingBackend counting{bus};
+    std::shared_ptr<hidlink::HidConnection> conn{counting.openReadWrite(id)};
+};
+
+} // namespace
+
+void TestReadThread::deliversOneAtATimeInOrderOnTargetThread() {
+    Fixture f;
+    QObject target;
+    std::vector<std::vector<std::uint8_t>> got;
+    int depth = 0;
+    int maxDepth = 0;
+    bool onTargetThread = true;
+    int readAheadWhileHandling = 0;
+
+    ReadThread reader(f.conn, 65, &target, [&](const std::uint8_t* r, std::size_t n) {
+        maxDepth = std::max(maxDepth, ++depth);
+        onTargetThread = onTargetThread && QThread::currentThread() == target.thread();
+        got.emplace_back(r, r + n);
+        const int readBefore = f.counting.reportsRead();
+        // While this runs, the reader must neither read the next report nor hand one over:
+        // give it the chance to, and run the event loop meanwhile.
+        linktest::processEventsFor(20);
+        readAheadWhileHandling += f.counting.reportsRead() - readBefore;
+        --depth;
+    });
+    for (int i = 1; i <= 5; ++i) {
+        f.bus.deliverInput(f.id, bytes({1, i, 0xAA}));
+    }
+    QVERIFY(linktest::processEventsUntil([&] { return got.size() == 5; }));
+    reader.stop();
+
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(got[std::size_t(i)], bytes({1, i + 1, 0xAA}));
+    }
+    QCOMPARE(maxDepth, 1);
+    QVERIFY(onTargetThread);
+    QCOMPARE(readAheadWhileHandling, 0);
+}
+
+// The reader has posted a report to the target's thread and waits for it to be handled; the
+// target's thread, instead of handling it, stops the reader. A reader blocked on a blocking
+// call into the target's thread would never end, and the stop would wait for it forever.
+void TestReadThread::stopWhileHandingOverDoesNotDeadlock() {
+    Fixture f;
+    QObject target;
+    int delivered = 0;
+    ReadThread reader(f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; });
+    f.bus.deliverInput(f.id, bytes({1, 2, 3}));
+    QVERIFY(linktest::waitUntil([&] { return reader.isWaitingForHandler(); }));
+    {
+        linktest::Watchdog watchdog("stopping the reader during a hand-over");
+        reader.stop();
+    }
+    QVERIFY(!reader.isWaitingForHandler());
+    QCOMPARE(delivered, 0);
+}
+
+// A report read and posted just before the stop: the queued call still runs on the target's
+// thread afterwards, but must not reach the handler (whose owner may be gone by then).
+void TestReadThread::reportInFlightAtStopIsNeverDelivered() {
+    Fixture f;
+    QObject target;
+    int delivered = 0;
+    auto reader = std::make_unique<ReadThread>(
+        f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; });
+    f.bus.deliverInput(f.id, bytes({1, 2, 3}));
+    QVERIFY(linktest::waitUntil([&] { return reader->isWaitingForHandler(); }));
+    reader.reset(); // stops and frees the reader; the posted call is still queued
+    linktest::processEventsFor(50);
+    QCOMPARE(delivered, 0);
+}
+
+void TestReadThread::reportInFlightWhenTargetIsDestroyedIsDropped() {
+    Fixture f;
+    auto target = std::make_unique<QObject>();
+    int delivered = 0;
+    auto reader = std::make_unique<ReadThread>(
+        f.conn, 65, target.get(), [&](const std::uint8_t*, std::size_t) { ++delivered; });
+    f.bus.deliverInput(f.id, bytes({1, 2, 3}));
+    QVERIFY(linktest::waitUntil([&] { return reader->isWaitingForHandler(); }));
+    reader.reset();
+    target.reset(); // the window goes with a report still queued for it
+    linktest::processEventsFor(50);
+    QCOMPARE(delivered, 0);
+}
+
+void TestReadThread::readErrorsAreRetriedUntilStopped() {
+    Fixture f;
+    QObject target;
+    int delivered = 0;
+    ReadThread reader(f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; });
+    f.bus.unplug(f.id); // every read fails from now on
+    linktest::processEventsFor(3 * ReadThread::kSliceMs);
+    {
+        linktest::Watchdog watchdog("stopping a reader whose reads fail");
+        reader.stop();
+    }
+    QCOMPARE(delivered, 0);
+}
+
+QTEST_GUILESS_MAIN(TestReadThread)
+#include "test_read_thread.moc"

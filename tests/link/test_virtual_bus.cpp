@@ -1,0 +1,179 @@
+#include "link/support_link.h"
+#include "link/virtual_bus.h"
+
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QtTest>
+
+#include <thread>
+
+using hidlink::VirtualBus;
+using hidlink::VirtualDeviceSpec;
+using linktest::bytes;
+
+class TestVirtualBus : public QObject {
+    Q_OBJECT
+private slots:
+    void plugAndUnplugAreDeviceChanges();
+    void openFollowsAccessAndPresence();
+    void writesAreCapturedAndObservedOutsideTheLock();
+    void readsWaitForInputAndKeepOrder();
+    void unplugFailsPendingRead();
+    void stalledWriteWaitsForReleaseOrUnplug();
+};
+
+void TestVirtualBus::plugAndUnplugAreDeviceChanges() {
+    VirtualBus bus;
+    QSignalSpy changes(&bus, &VirtualBus::devicesMayHaveChanged);
+    VirtualDeviceSpec spec;
+    spec.product = u"Other";
+    spec.vendorId = 0xAB;
+    spec.productId = 0x1C;
+    spec.inputReportLength = 9;
+    spec.outputReportLength = 2;
+    const std::string a = bus.plug(spec);
+    const std::string b = bus.plug(VirtualDeviceSpec{});
+    QCOMPARE(changes.count(), 2);
+
+    auto list = bus.enumerate();
+    QCOMPARE(list.size(), std::size_t{2});
+    QCOMPARE(list[0].path, a);
+    QVERIFY(list[0].product == u"Other");
+    QCOMPARE(list[0].vendorId, std::uint16_t{0xAB});
+    QCOMPARE(list[0].productId, std::uint16_t{0x1C});
+    QCOMPARE(list[0].inputReportLength, std::uint16_t{9});
+    QCOMPARE(list[0].outputReportLength, std::uint16_t{2});
+    QCOMPARE(list[1].path, b);
+
+    bus.unplug(a);
+    QCOMPARE(changes.count(), 3);
+    bus.unplug(a); // gone already: no change
+    bus.unplug("no-such-device");
+    QCOMPARE(changes.count(), 3);
+    list = bus.enumerate();
+    QCOMPARE(list.size(), std::size_t{1});
+    QCOMPARE(list[0].path, b);
+
+    bus.unplugAll();
+    QCOMPARE(changes.count(), 4);
+    QVERIFY(bus.enumerate().empty());
+}
+
+void TestVirtualBus::openFollowsAccessAndPresence() {
+    VirtualBus bus;
+    VirtualDeviceSpec readOnly;
+    readOnly.readWrite = false;
+    const std::string ro = bus.plug(readOnly);
+    const std::string rw = bus.plug(VirtualDeviceSpec{});
+    QVERIFY(!bus.openReadWrite(ro));
+    QVERIFY(!bus.openReadWrite("no-such-device"));
+    auto conn = bus.openReadWrite(rw);
+    QVERIFY(conn);
+
+    bus.unplug(rw);
+    QVERIFY(!bus.openReadWrite(rw));
+    const auto report = bytes({1, 2});
+    QCOMPARE(conn->write(report.data(), report.size()), -1);
+    std::uint8_t buf[4];
+    QCOMPARE(conn->read(buf, sizeof buf, 0), -1);
+}
+
+void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
+    VirtualBus bus;
+    const std::string id = bus.plug(VirtualDeviceSpec{});
+    std::vector<std::string> calls;
+    std::size_t capturedWhenObserved = 0;
+    // An observer that asks the bus again: it would deadlock if called under the bus lock.
+    bus.setOutputObserver([&](const std::string& dev, const std::vector<std::uint8_t>& r) {
+        capturedWhenObserved = bus.writtenReports(dev).size();
+        calls.push_back("bus:" + std::to_string(r.size()));
+    });
+    bus.setDeviceOutputObserver(id, [&](const std::string&, const std::vector<std::uint8_t>& r) {
+        calls.push_back("device:" + std::to_string(r.size()));
+    });
+
+    auto conn = bus.openReadWrite(id);
+    QSemaphore done;
+    std::thread writer([&] {
+        const auto report = bytes({1, 0, 0xFF});
+        if (conn->write(report.data(), report.size()) == 3) {
+            done.release();
+        }
+    });
+    const bool finished = done.tryAcquire(1, linktest::kWaitMs);
+    if (!finished) {
+        writer.detach(); // stuck in a deadlock; the failure below ends the test
+    } else {
+        writer.join();
+    }
+    QVERIFY(finished);
+    QCOMPARE(bus.writtenReports(id), std::vector<std::vector<std::uint8_t>>{bytes({1, 0, 0xFF})});
+    QCOMPARE(capturedWhenObserved, std::size_t{1});
+    QCOMPARE(calls, (std::vector<std::string>{"bus:3", "device:3"}));
+
+    bus.clearWritten(id);
+    QVERIFY(bus.writtenReports(id).empty());
+}
+
+void TestVirtualBus::readsWaitForInputAndKeepOrder() {
+    VirtualBus bus;
+    const std::string id = bus.plug(VirtualDeviceSpec{});
+    auto conn = bus.openReadWrite(id);
+    std::uint8_t buf[4] = {};
+    QCOMPARE(conn->read(buf, sizeof buf, 0), 0); // nothing came
+
+    bus.deliverInput(id, bytes({1, 2, 3, 4, 5, 6})); // longer than the buffer: cut
+    bus.deliverInput(id, bytes({7}));
+    QCOMPARE(conn->read(buf, sizeof buf, 0), 4);
+    QCOMPARE(std::vector<std::uint8_t>(buf, buf + 4), bytes({1, 2, 3, 4}));
+    QCOMPARE(conn->read(buf, sizeof buf, 0), 1);
+    QCOMPARE(buf[0], std::uint8_t{7});
+
+    // A read that is waiting wakes when input arrives.
+    int got = 0;
+    std::thread reader([&] { got = conn->read(buf, sizeof buf, linktest::kWaitMs); });
+    bus.deliverInput(id, bytes({9, 9}));
+    reader.join();
+    QCOMPARE(got, 2);
+}
+
+void TestVirtualBus::unplugFailsPendingRead() {
+    VirtualBus bus;
+    const std::string id = bus.plug(VirtualDeviceSpec{});
+    auto conn = bus.openReadWrite(id);
+    int got = 0;
+    std::thread reader([&] {
+        std::uint8_t buf[4];
+        got = conn->read(buf, sizeof buf, linktest::kWaitMs); // 0 if only the time-out ended it
+    });
+    bus.unplug(id);
+    reader.join();
+    QCOMPARE(got, -1);
+}
+
+void TestVirtualBus::stalledWriteWaitsForReleaseOrUnplug() {
+    VirtualBus bus;
+    const std::string id = bus.plug(VirtualDeviceSpec{});
+    auto conn = bus.openReadWrite(id);
+    const auto report = bytes({1, 5});
+
+    bus.setWritesStalled(id, true);
+    int released = 0;
+    std::thread writer([&] { released = conn->write(report.data(), report.size()); });
+    QVERIFY(bus.writtenReports(id).empty()); // not completed while stalled
+    bus.setWritesStalled(id, false);
+    writer.join();
+    QCOMPARE(released, 2);
+    QCOMPARE(bus.writtenReports(id).size(), std::size_t{1});
+
+    bus.setWritesStalled(id, true);
+    int failed = 0;
+    std::thread second([&] { failed = conn->write(report.data(), report.size()); });
+    bus.unplug(id);
+    second.join();
+    QCOMPARE(failed, -1);
+    QCOMPARE(bus.writtenReports(id).size(), std::size_t{1});
+}
+
+QTEST_GUILESS_MAIN(TestVirtualBus)
+#include "test_virtual_bus.moc"
