@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Builds the initramfs of the test virtual machine.
-# Usage: build_initramfs.sh OUT.cpio STAGING_DIR KERNEL_VERSION BUSYBOX PROGRAM...
+# Usage: build_initramfs.sh OUT.cpio STAGING_DIR KERNEL_VERSION BUSYBOX ITEM...
+# An ITEM is a program, which goes to /opt/tarvik/bin, or --same-path=FILE for a file that must
+# keep its path (a Qt plugin, where Qt looks for it).
 # The image holds busybox with its applet links, the kernel's hid, hid-generic and uhid modules
 # (with what they depend on, decompressed, and their load order), the init script and the check
-# steps of this folder, the programs under /opt/tarvik/bin with every shared library that ldd
-# names (the dynamic loader included) at the same path, and /etc/vm_env with the sanitizer
-# settings of the caller. Programs that use only QtCore need no Qt plugins.
+# steps of this folder, the items with every shared library that ldd names (the dynamic loader
+# included) at the same path, fontconfig's setup and the DejaVu fonts when an item draws with
+# QtGui, and /etc/vm_env with the sanitizer settings of the caller.
 set -euo pipefail
 
 out=$1 root=$2 kver=$3 busybox=$4
@@ -29,6 +31,7 @@ libraries_of() {
 
 add_program() {
   local src=$1 dest=$2
+  mkdir -p "$root$(dirname "$dest")"
   cp -L "$src" "$root$dest"
   local lib
   for lib in $(libraries_of "$src"); do
@@ -41,9 +44,19 @@ for applet in $("$busybox" --list); do
   [ "$applet" = busybox ] || ln -sf busybox "$root/bin/$applet"
 done
 
-for prog in "$@"; do
-  add_program "$prog" "/opt/tarvik/bin/$(basename "$prog")"
+for item in "$@"; do
+  case "$item" in
+    --same-path=*) add_program "${item#--same-path=}" "${item#--same-path=}" ;;
+    *) add_program "$item" "/opt/tarvik/bin/$(basename "$item")" ;;
+  esac
 done
+if [ -n "$(find "$root" -name 'libQt6Gui.so*' -print -quit)" ]; then
+  if [ -d /etc/fonts ]; then cp -rL /etc/fonts "$root/etc/fonts"; fi
+  for font in /usr/share/fonts/truetype/dejavu/DejaVuSans.ttf \
+    /usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf; do
+    if [ -f "$font" ]; then put "$font"; fi
+  done
+fi
 
 # Modules: each one after what it depends on (modules.dep lists every dependency, the deepest
 # last). Compressed modules are unpacked here so that the machine's insmod takes them as they are.

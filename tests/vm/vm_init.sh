@@ -6,11 +6,12 @@
 /bin/busybox mount -t devtmpfs devtmpfs /dev
 exec 0</dev/console 1>/dev/console 2>&1
 export PATH=/opt/tarvik/bin:/bin
-export HOME=/tmp LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen
+export HOME=/tmp LANG=C.UTF-8 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR=/tmp/runtime
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 mount -t tmpfs tmpfs /tmp
 mount -t tmpfs tmpfs /run
+mkdir -m 700 "$XDG_RUNTIME_DIR"
 . /etc/vm_env
 
 finish() {

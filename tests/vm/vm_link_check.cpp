@@ -12,23 +12,22 @@
 #include "protocol/commands.h"
 #include "protocol/settings_block.h"
 #include "sim/simulated_display.h"
+#include "vm_check_support.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
-#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace {
 
 using hidlink::HidDevice;
+using vmcheck::Checks;
+using vmcheck::waitUntil;
 
 const QString kDisplayName = QStringLiteral("Orvalin");
-constexpr int kWaitMs = 15000;        // generous: the machine is emulated
 constexpr std::uint16_t kLength = 65; // report ID + 64 bytes, both ways
 
 // The window's device-change rules without the window: on every change the display of the
@@ -41,8 +40,6 @@ public:
                          [this] { onDeviceChange(); });
     }
     ~Probe() { release(); }
-
-    bool waitUntil(const std::function<bool()>& done, int ms = kWaitMs);
 
     HidDevice* display() const { return display_; }
     bool displayListed() const { return listed_; }
@@ -62,19 +59,6 @@ private:
     int changes_ = 0;
     std::vector<std::vector<std::uint8_t>> reports_;
 };
-
-bool Probe::waitUntil(const std::function<bool()>& done, int ms) {
-    const QDeadlineTimer deadline(ms);
-    QTimer tick; // wakes the loop so that the condition is looked at again
-    tick.start(20);
-    while (!done()) {
-        if (deadline.hasExpired()) {
-            return false;
-        }
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 std::string describe(const HidDevice& dev) {
     char ids[32];
@@ -126,19 +110,6 @@ void Probe::release() {
     }
 }
 
-class Checks {
-public:
-    void report(const std::string& name, bool ok, const std::string& details) {
-        std::printf("CHECK %s: %s %s\n", name.c_str(), ok ? "PASS" : "FAIL", details.c_str());
-        std::fflush(stdout);
-        failed_ += ok ? 0 : 1;
-    }
-    int failed() const { return failed_; }
-
-private:
-    int failed_ = 0;
-};
-
 bool foundAsExpected(const HidDevice* dev, bool expectAccess, std::string* details) {
     if (!dev) {
         *details = "no device named Orvalin was checked out";
@@ -177,7 +148,7 @@ bool exchange(Probe& probe, sim::SimulatedDisplay& mirror, const std::vector<std
         *details = "write of " + std::to_string(frame.length) + " bytes failed";
         return false;
     }
-    if (!probe.waitUntil([&] { return !probe.reports().empty(); })) {
+    if (!waitUntil([&] { return !probe.reports().empty(); })) {
         *details = "no answer";
         return false;
     }
@@ -240,7 +211,7 @@ void runConnectReplug(Checks& checks) {
     Probe probe;
     sim::SimulatedDisplay mirror;
     std::string d;
-    probe.waitUntil([&] { return probe.display() != nullptr; });
+    waitUntil([&] { return probe.display() != nullptr; });
     checks.report("found", foundAsExpected(probe.display(), true, &d), d);
     if (!probe.display()) {
         return;
@@ -248,14 +219,13 @@ void runConnectReplug(Checks& checks) {
     checkExchanges(checks, probe, mirror);
 
     const int before = probe.changes();
-    const bool gone =
-        probe.waitUntil([&] { return probe.changes() > before && !probe.displayListed(); });
+    const bool gone = waitUntil([&] { return probe.changes() > before && !probe.displayListed(); });
     checks.report("unplug-seen", gone && !probe.display(),
                   "after " + std::to_string(probe.changes() - before) + " device change(s)");
     if (!gone) {
         return; // the display still listed is not a re-plug
     }
-    probe.waitUntil([&] { return probe.display() != nullptr; });
+    waitUntil([&] { return probe.display() != nullptr; });
     checks.report("replug-seen", foundAsExpected(probe.display(), true, &d), d);
     if (probe.display()) {
         checks.report("read-settings-after-replug",
@@ -266,7 +236,7 @@ void runConnectReplug(Checks& checks) {
 void runNoAccess(Checks& checks) {
     Probe probe;
     std::string d;
-    probe.waitUntil([&] { return probe.display() != nullptr; });
+    waitUntil([&] { return probe.display() != nullptr; });
     checks.report("found-without-access", foundAsExpected(probe.display(), false, &d), d);
     if (HidDevice* dev = probe.display()) {
         const auto payload = readSettingsPayload();

@@ -72,13 +72,17 @@ step_link_no_access() {
 #   step_cli_diag                 `diag` prints the diagnostics lines
 # The programs directory of the image already receives tarvik-cli when the target exists.
 
-# --- Step of the window, headless: PLACE FOR IT ---
-#   step_window_headless   the window (QT_QPA_PLATFORM=offscreen) shows "Connected", then
-#                          "Disconnected" and "Connected" again across --unplug-after/--replug-after
-# It needs the window's executable in the image, the offscreen platform plugin and a font, which
-# build_initramfs.sh does not copy yet.
+# --- The window, headless (QT_QPA_PLATFORM=offscreen) ---
 
-STEPS="link_connect_replug link_no_access"
+step_window_connect_replug() {
+  start_display --unplug-after 3000 --replug-after 1500 || return 1
+  as_tool vm_window_check
+  rc=$?
+  stop_display
+  return $rc
+}
+
+STEPS="link_connect_replug link_no_access window_connect_replug"
 
 run_step() {
   name=$1
