@@ -1,8 +1,8 @@
 // Process start: the application object, the one window, the message loop.
 #include "app/application.h"
-#include "app/backend_choice.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "sim/backend_choice.h"
 
 #include <QCommandLineParser>
 
@@ -11,7 +11,7 @@
 namespace {
 
 struct StartOptions {
-    app::BackendChoice backend;
+    sim::BackendChoice backend;
     bool service = false;
 };
 
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     app::runGuarded([&] {
         app::loadDesignFonts();
         const StartOptions options = parseArguments(application.arguments());
-        app::Backend backend(options.backend);
+        sim::Backend backend(options.backend);
         if (backend.backend() == nullptr) {
             std::fprintf(stderr, "tarvik: %s\n", qPrintable(backend.error()));
             app::showErrorBox(backend.error());

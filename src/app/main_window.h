@@ -101,7 +101,7 @@ private:
     void forgetCurrentDevice();
     void freeListedDevices();
     void takeDisplay(hidlink::HidDevice* dev);
-    void showAccessHint(const hidlink::HidDevice* dev);
+    void showAccessHint();
 
     hidlink::HidBackend& backend_;
     WindowOptions options_;

@@ -139,6 +139,7 @@ void TFMain::siLangCombo1Change() {
     siLang1.activate(siLangCombo1->currentIndex() + 1);
     StatusBar->setPanelText(1, text(Connected ? "IDS_23" : "IDS_24"));
     StatusBar->setPanelText(0, QString());
+    showAccessHint();
 }
 
 } // namespace app

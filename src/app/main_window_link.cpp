@@ -2,6 +2,8 @@
 #include "app/main_window.h"
 #include "link/output_frame.h"
 
+#include <QLabel>
+
 #include <algorithm>
 #include <cstring>
 
@@ -37,6 +39,7 @@ bool TFMain::JvHidDeviceController1Enumerate(hidlink::HidDevice& HidDev, int Idx
 
 void TFMain::JvHidDeviceController1DeviceChange() {
     forgetCurrentDevice();
+    showAccessHint();
     freeListedDevices();
     ListBox1->clear();
     JvHidDeviceController1->enumerate([this](hidlink::HidDevice& dev, int idx) {
@@ -85,10 +88,17 @@ void TFMain::takeDisplay(hidlink::HidDevice* dev) {
         StatusBar->setPanelText(1, text("IDS_24"));
         Connected = false;
     }
-    showAccessHint(dev);
+    showAccessHint();
 }
 
-void TFMain::showAccessHint(const hidlink::HidDevice*) {}
+// A display that was found but cannot be opened for reading and writing keeps the
+// "Disconnected" text; the connection panel's tooltip says which node lacks access and how to
+// grant it.
+void TFMain::showAccessHint() {
+    const bool denied = CurrentDevice != nullptr && !CurrentDevice->hasReadWriteAccess();
+    StatusBar->panel(1)->setToolTip(
+        denied ? text("IDS_27").arg(QString::fromStdString(CurrentDevice->path())) : QString());
+}
 
 void TFMain::SendCommand(const std::uint8_t* payload, std::uint32_t length) {
     if (!Connected || CurrentDevice == nullptr) {

@@ -8,7 +8,7 @@ namespace {
 
 // The diagnostics labels keep their trailing blanks: the value follows each label directly,
 // so the blanks line the values up. "TMI:" is wider in Polish than in English.
-constexpr std::array<StringEntry, 25> kStrings = {{
+constexpr std::array<StringEntry, 26> kStrings = {{
     {"IDS_0", "Parametry zostały zapisane", "Parameters saved"},
     {"IDS_1", "Parametry zostały odczytane", "Parameters read"},
     {"IDS_2", "Prędkość MODBUS została zapisana", "Baudrate saved"},
@@ -34,6 +34,13 @@ constexpr std::array<StringEntry, 25> kStrings = {{
     {"IDS_23", "Połączony", "Connected"},
     {"IDS_24", "Rozłączony", "Disconnected"},
     {"IDS_26", "Odświeżam listę urządzeń", "Device list refresh"},
+    // Why a display that was found is not connected: shown on the connection panel; %1 is the
+    // device node.
+    {"IDS_27",
+     "Brak dostępu do odczytu i zapisu urządzenia %1. Zainstaluj regułę udev wyświetlacza "
+     "(70-tarvik.rules) i podłącz go ponownie.",
+     "No read/write access to %1. Install the display's udev rule (70-tarvik.rules) and plug "
+     "it in again."},
 }};
 
 } // namespace

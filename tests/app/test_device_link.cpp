@@ -1,6 +1,7 @@
 // How the window finds the display among the HID devices and moves reports to and from it.
 #include "support_window.h"
 
+#include <QLabel>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,6 +156,18 @@ private slots:
         QVERIFY(!w.Connected);
         w.BitBtn2Click();
         QVERIFY(f.bus().writtenReports(display).empty());
+
+        // The connection panel says why, naming the node, in the active language.
+        const QString node = QString::fromStdString(w.CurrentDevice->path());
+        QCOMPARE(w.StatusBar->panel(1)->toolTip(),
+                 QStringLiteral("No read/write access to %1. Install the display's udev rule "
+                                "(70-tarvik.rules) and plug it in again.")
+                     .arg(node));
+        w.siLangCombo1->setCurrentIndex(0);
+        emit w.siLangCombo1->languagePicked(0);
+        QVERIFY(w.StatusBar->panel(1)->toolTip().startsWith("Brak dostępu"));
+        f.unplug(display);
+        QVERIFY(w.StatusBar->panel(1)->toolTip().isEmpty());
     }
 
     void sendCommandFrames_data() {

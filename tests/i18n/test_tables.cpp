@@ -30,12 +30,12 @@ void TablesTest::stringTableIds() {
         QVERIFY(!e.english.empty());
     }
     std::set<std::string> expected;
-    for (int i = 0; i <= 26; ++i) {
+    for (int i = 0; i <= 27; ++i) {
         if (i != 22 && i != 25) {
             expected.insert("IDS_" + std::to_string(i));
         }
     }
-    QCOMPARE(ids.size(), std::size_t(25));
+    QCOMPARE(ids.size(), std::size_t(26));
     QVERIFY(ids == expected);
 }
 
