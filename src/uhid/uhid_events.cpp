@@ -49,9 +49,9 @@ uhid_event makeCreate(const DeviceIdentity& id) {
     copyText(req.phys, "tarvik-uhid");
     copyText(req.uniq, id.uniq);
     const std::span<const std::uint8_t> rd = displayReportDescriptor();
-    static_assert(sizeof req.rd_data >= 64, "room for the descriptor");
-    std::memcpy(req.rd_data, rd.data(), rd.size());
-    req.rd_size = static_cast<std::uint16_t>(rd.size());
+    const std::size_t rdSize = std::min(rd.size(), sizeof req.rd_data);
+    std::memcpy(req.rd_data, rd.data(), rdSize);
+    req.rd_size = static_cast<std::uint16_t>(rdSize);
     req.bus = BUS_USB;
     req.vendor = id.vendorId;
     req.product = id.productId;

@@ -2,6 +2,7 @@
 
 #include "uhid/uhid_node.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
