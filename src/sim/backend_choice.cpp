@@ -1,0 +1,32 @@
+#include "sim/backend_choice.h"
+
+#include "link/hidapi_backend.h"
+
+namespace sim {
+
+Backend::Backend(const BackendChoice& choice) {
+    if (choice.simulate) {
+        auto bus = std::make_unique<hidlink::VirtualBus>();
+        simulated_ = std::make_unique<sim::SimulatedDisplayOnBus>(*bus);
+        owned_ = std::move(bus);
+    } else if (!choice.emulatorPath.isEmpty()) {
+        auto bus = std::make_unique<hidlink::VirtualBus>();
+        bridge_ = std::make_unique<hidlink::EmulatorBridge>(*bus);
+        if (!bridge_->connectTo(choice.emulatorPath)) {
+            error_ =
+                QStringLiteral("Cannot connect to the emulator at %1").arg(choice.emulatorPath);
+            return;
+        }
+        owned_ = std::move(bus);
+    } else {
+        owned_ = std::make_unique<hidlink::HidapiBackend>();
+    }
+    backend_ = owned_.get();
+}
+
+Backend::~Backend() {
+    bridge_.reset();
+    simulated_.reset();
+}
+
+} // namespace sim

@@ -1,0 +1,38 @@
+#pragma once
+// Which HID devices the window and the command-line tool see: the system's (hidapi), one
+// simulated display on an in-process bus (--simulate), or the devices an emulator announces on
+// a local socket (--emulator PATH).
+#include "link/emulator_bridge.h"
+#include "link/hid_backend.h"
+#include "link/virtual_bus.h"
+#include "sim/sim_attach.h"
+
+#include <QString>
+
+#include <memory>
+
+namespace sim {
+
+struct BackendChoice {
+    bool simulate = false;
+    QString emulatorPath;
+};
+
+class Backend {
+public:
+    // Null backend() after a failure (the emulator could not be reached), with a message.
+    explicit Backend(const BackendChoice& choice);
+    ~Backend();
+
+    hidlink::HidBackend* backend() const { return backend_; }
+    QString error() const { return error_; }
+
+private:
+    std::unique_ptr<hidlink::HidBackend> owned_;
+    std::unique_ptr<sim::SimulatedDisplayOnBus> simulated_;
+    std::unique_ptr<hidlink::EmulatorBridge> bridge_;
+    hidlink::HidBackend* backend_ = nullptr;
+    QString error_;
+};
+
+} // namespace sim
