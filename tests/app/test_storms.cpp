@@ -7,10 +7,12 @@
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QComboBox>
+#include <QEventLoop>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include <atomic>
 #include <mutex>
@@ -104,22 +106,27 @@ void fillWindow(WindowFixture& f, const std::string& display) {
     f.answer(display, contrastAnswer(42));
 }
 
-// Delivers the reports from another thread, all at once, and waits until the window has
-// handled every one; returns the contrast shown after each.
+// Delivers the reports from another thread, all at once, and runs the event loop until the
+// window has handled every one (or the wait ends); returns the contrast shown after each.
 std::vector<int> floodFromThread(WindowFixture& f, const std::string& display,
                                  const std::vector<std::vector<std::uint8_t>>& reports) {
     app::TFMain& w = f.window();
     std::vector<int> seen;
-    const auto record = QObject::connect(&w, &app::TFMain::responseHandled,
-                                         [&] { seen.push_back(w.power_bar->value()); });
+    QEventLoop loop;
+    QObject::connect(&w, &app::TFMain::responseHandled, &loop, [&] {
+        seen.push_back(w.power_bar->value());
+        if (seen.size() == reports.size()) {
+            loop.quit();
+        }
+    });
+    QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
     std::thread sender([&] {
         for (const auto& r : reports) {
             f.bus().deliverInput(display, r);
         }
     });
-    QTest::qWaitFor([&] { return seen.size() >= reports.size(); }, kWaitMs);
+    loop.exec();
     sender.join();
-    QObject::disconnect(record);
     return seen;
 }
 
