@@ -1,0 +1,23 @@
+#include "cli/reporter.h"
+
+#include <QStringList>
+
+namespace cli {
+
+void Reporter::out(const QString& text) {
+    QStringList lines = text.split(QLatin1Char('\n'));
+    if (lines.size() > 1 && lines.last().isEmpty()) {
+        lines.removeLast();
+    }
+    for (const QString& line : lines) {
+        out_ << prefix_ << line << '\n';
+    }
+    out_.flush();
+}
+
+void Reporter::err(const QString& message) {
+    err_ << "tarvik-cli: " << prefix_ << message << '\n';
+    err_.flush();
+}
+
+} // namespace cli

@@ -1,0 +1,187 @@
+#include "cli/run_cli.h"
+
+#include "cli/commands.h"
+#include "cli/select_displays.h"
+#include "cli/settings_json.h"
+#include "link/hidapi_backend.h"
+#include "sim/backend_choice.h"
+
+#include <QFile>
+
+namespace cli {
+namespace {
+
+Prepared failed(ExitCode code) {
+    Prepared p;
+    p.code = code;
+    return p;
+}
+
+// Reads at most one byte more than a settings file may hold, so that an endless input ends.
+std::optional<QByteArray> readBounded(QIODevice& in) {
+    QByteArray data;
+    while (data.size() <= kMaxSettingsJsonSize) {
+        const QByteArray chunk = in.read(kMaxSettingsJsonSize + 1 - data.size());
+        if (chunk.isEmpty()) {
+            break;
+        }
+        data += chunk;
+    }
+    return data;
+}
+
+std::optional<QByteArray> readSettingsFile(const QString& path, QIODevice* in, Reporter& r) {
+    if (path == u"-") {
+        if (in == nullptr || !in->isReadable()) {
+            r.err(QStringLiteral("cannot read the settings from standard input"));
+            return std::nullopt;
+        }
+        return readBounded(*in);
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        r.err(QStringLiteral("cannot read %1: %2").arg(path, file.errorString()));
+        return std::nullopt;
+    }
+    return readBounded(file);
+}
+
+Prepared prepareCommand(const CliOptions& o, Reporter& r, QIODevice* in) {
+    const QString cmd = o.words.value(0);
+    const QString sub = o.words.value(1);
+    const QString arg = o.words.value(2);
+    if (cmd == u"list") {
+        Prepared p;
+        p.list = true;
+        return p;
+    }
+    if (cmd == u"diag") {
+        return prepareDiag(o.json);
+    }
+    const bool get = sub == u"get";
+    if (cmd == u"settings") {
+        if (get) {
+            return prepareSettingsGet(o.all);
+        }
+        const auto json = readSettingsFile(arg, in, r);
+        return json ? prepareSettingsSet(*json, r) : failed(ExitCode::BadInput);
+    }
+    if (cmd == u"baud") {
+        return get ? prepareBaudGet() : prepareBaudSet(arg, r);
+    }
+    return get ? prepareContrastGet() : prepareContrastSet(arg, r);
+}
+
+QString commandNameFor(const Request& req) {
+    return QStringLiteral("%1 (command %2)").arg(req.name).arg(req.payload.at(0));
+}
+
+ExitCode runRequest(DisplaySession& session, const ListedDevice& d, const Request& req,
+                    int timeoutMs, Reporter& r) {
+    if (!d.readWrite || d.device == nullptr) {
+        r.err(accessDeniedMessage(d.path));
+        return ExitCode::AccessDenied;
+    }
+    const Answer a = session.exchange(*d.device, req.payload, timeoutMs);
+    switch (a.status) {
+    case Answer::Status::TooLong:
+        r.err(QStringLiteral("the display's output report (%1 bytes with its ID) cannot carry "
+                             "%2, %3 bytes; nothing was sent")
+                  .arg(d.device->outputReportLength())
+                  .arg(commandNameFor(req))
+                  .arg(req.payload.size()));
+        return ExitCode::WriteFailed;
+    case Answer::Status::WriteFailed:
+        r.err(QStringLiteral("writing %1 to the display failed").arg(commandNameFor(req)));
+        return ExitCode::WriteFailed;
+    case Answer::Status::NoAnswer:
+        r.err(
+            QStringLiteral("no answer to %1 within %2 ms").arg(commandNameFor(req)).arg(timeoutMs));
+        return ExitCode::NoAnswer;
+    case Answer::Status::Gone:
+        r.err(
+            QStringLiteral("the display went away before it answered %1").arg(commandNameFor(req)));
+        return ExitCode::NoAnswer;
+    case Answer::Status::Answered:
+        break;
+    }
+    if (a.data.size() < req.answerSize) {
+        r.err(QStringLiteral("the answer to %1 is too short: %2 bytes, %3 needed")
+                  .arg(commandNameFor(req))
+                  .arg(a.data.size())
+                  .arg(req.answerSize));
+        return ExitCode::BadAnswer;
+    }
+    return req.onAnswer(a.data, r);
+}
+
+int runPrepared(const Prepared& p, const CliOptions& o, hidlink::HidBackend& backend,
+                bool lateAnnouncements, Reporter& r) {
+    DisplaySession session(backend);
+    session.waitForDevices(o.timeoutMs, lateAnnouncements);
+    if (p.list) {
+        return toInt(runList(session.devices(), r));
+    }
+    const Selection selection = selectDisplays(session.devices(), o.device, o.all);
+    if (selection.code != ExitCode::Ok) {
+        r.err(selection.error);
+        return toInt(selection.code);
+    }
+    ExitCode first = ExitCode::Ok;
+    for (const ListedDevice* target : selection.targets) {
+        r.setPrefix(o.all ? QString::fromStdString(target->path) + QStringLiteral(": ")
+                          : QString());
+        const ExitCode c = runRequest(session, *target, p.request, o.timeoutMs, r);
+        if (first == ExitCode::Ok) {
+            first = c;
+        }
+    }
+    r.setPrefix(QString());
+    return toInt(first);
+}
+
+} // namespace
+
+int runCli(const CliOptions& options, hidlink::HidBackend& backend, bool lateAnnouncements,
+           CliIo io) {
+    Reporter r(io.out, io.err);
+    const Prepared p = prepareCommand(options, r, io.in);
+    if (p.code != ExitCode::Ok) {
+        return toInt(p.code);
+    }
+    return runPrepared(p, options, backend, lateAnnouncements, r);
+}
+
+int runCliMain(const QStringList& arguments, CliIo io) {
+    Reporter r(io.out, io.err);
+    const ParsedOptions parsed = parseCliOptions(arguments);
+    if (parsed.help || parsed.version) {
+        io.out << (parsed.help ? helpText()
+                               : QStringLiteral("tarvik-cli %1\n").arg(TARVIK_VERSION));
+        io.out.flush();
+        return toInt(ExitCode::Ok);
+    }
+    if (!parsed.options) {
+        r.err(parsed.error);
+        return toInt(ExitCode::Usage);
+    }
+    const CliOptions& o = *parsed.options;
+    const Prepared p = prepareCommand(o, r, io.in);
+    if (p.code != ExitCode::Ok) {
+        return toInt(p.code);
+    }
+    sim::Backend backend(o.backend);
+    if (backend.backend() == nullptr) {
+        r.err(backend.error());
+        return toInt(ExitCode::NoDisplay);
+    }
+    const auto* hid = dynamic_cast<const hidlink::HidapiBackend*>(backend.backend());
+    if (hid != nullptr && !hid->isAvailable()) {
+        r.err(QStringLiteral("the system's HID devices cannot be reached (hidapi failed to "
+                             "start)"));
+        return toInt(ExitCode::NoDisplay);
+    }
+    return runPrepared(p, o, *backend.backend(), !o.backend.emulatorPath.isEmpty(), r);
+}
+
+} // namespace cli

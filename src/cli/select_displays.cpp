@@ -1,0 +1,84 @@
+#include "cli/select_displays.h"
+
+#include <QStringList>
+
+#include <algorithm>
+
+namespace cli {
+namespace {
+
+Selection refuse(ExitCode code, const QString& error) {
+    Selection s;
+    s.code = code;
+    s.error = error;
+    return s;
+}
+
+QString pathsOf(const std::vector<const ListedDevice*>& displays) {
+    QStringList paths;
+    for (const ListedDevice* d : displays) {
+        paths << QString::fromStdString(d->path);
+    }
+    return paths.join(QStringLiteral(", "));
+}
+
+QString noDisplay(const std::vector<ListedDevice>& devices) {
+    if (devices.empty()) {
+        return QStringLiteral("no display found: no HID device is plugged in");
+    }
+    return QStringLiteral("no display found among %1 HID device(s); see tarvik-cli list")
+        .arg(devices.size());
+}
+
+Selection byPath(const std::vector<ListedDevice>& devices,
+                 const std::vector<const ListedDevice*>& displays, const QString& path) {
+    const auto it = std::find_if(devices.begin(), devices.end(), [&path](const ListedDevice& d) {
+        return QString::fromStdString(d.path) == path;
+    });
+    if (it != devices.end() && it->display) {
+        Selection s;
+        s.targets = {&*it};
+        return s;
+    }
+    if (it != devices.end()) {
+        return refuse(ExitCode::NoDisplay,
+                      QStringLiteral("%1 is not a display (it is \"%2\")").arg(path, it->label));
+    }
+    if (displays.empty()) {
+        return refuse(ExitCode::NoDisplay,
+                      QStringLiteral("no device at %1; %2").arg(path, noDisplay(devices)));
+    }
+    return refuse(
+        ExitCode::NoDisplay,
+        QStringLiteral("no device at %1; displays found: %2").arg(path, pathsOf(displays)));
+}
+
+} // namespace
+
+Selection selectDisplays(const std::vector<ListedDevice>& devices, const QString& device,
+                         bool all) {
+    std::vector<const ListedDevice*> displays;
+    for (const ListedDevice& d : devices) {
+        if (d.display) {
+            displays.push_back(&d);
+        }
+    }
+    if (!device.isEmpty()) {
+        return byPath(devices, displays, device);
+    }
+    if (displays.empty()) {
+        return refuse(ExitCode::NoDisplay, noDisplay(devices));
+    }
+    if (displays.size() > 1 && !all) {
+        return refuse(ExitCode::Usage,
+                      QStringLiteral("%1 displays found: %2; choose one with --device PATH, or "
+                                     "use --all")
+                          .arg(displays.size())
+                          .arg(pathsOf(displays)));
+    }
+    Selection s;
+    s.targets = std::move(displays);
+    return s;
+}
+
+} // namespace cli

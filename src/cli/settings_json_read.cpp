@@ -1,0 +1,315 @@
+// Reading the settings JSON into the form behind "Save settings". Every value is checked for
+// its type here; the ranges of the numeric fields are left to protocol::checkAndBuild, which
+// corrects them exactly as the save button does.
+#include "cli/settings_json.h"
+#include "cli/settings_json_names.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+
+#include <array>
+#include <cmath>
+#include <limits>
+
+namespace cli {
+namespace {
+
+using protocol::EditField;
+using protocol::WorkMode;
+
+struct FieldError {
+    QString text;
+};
+
+[[noreturn]] void fail(const QString& field, const QString& reason) {
+    throw FieldError{field + QStringLiteral(": ") + reason};
+}
+
+QString kindOf(const QJsonValue& v) {
+    switch (v.type()) {
+    case QJsonValue::Null:
+        return QStringLiteral("null");
+    case QJsonValue::Bool:
+        return QStringLiteral("true or false");
+    case QJsonValue::Double:
+        return QStringLiteral("a number");
+    case QJsonValue::String:
+        return QStringLiteral("a string");
+    case QJsonValue::Array:
+        return QStringLiteral("a list");
+    case QJsonValue::Object:
+        return QStringLiteral("an object");
+    default:
+        return QStringLiteral("no value");
+    }
+}
+
+const QStringList kTopKeys = {"mode", "address", "timeout", "interval", "change_time", "registers"};
+const QStringList kRowKeys = {"active", "address", "type", "decimal_point", "blink", "shown"};
+
+// Keys the mode does not use are errors: a key of another mode says so, any other is unknown.
+void checkKeys(const QJsonObject& o, const QString& prefix, const QStringList& known,
+               const QStringList& allowed, const QString& modeName) {
+    for (const QString& key : o.keys()) {
+        if (allowed.contains(key)) {
+            continue;
+        }
+        if (known.contains(key)) {
+            fail(prefix + key, QStringLiteral("not used in %1 mode").arg(modeName));
+        }
+        fail(prefix + key, QStringLiteral("unknown key"));
+    }
+}
+
+QJsonValue member(const QJsonObject& o, const QString& prefix, const QString& key) {
+    const auto it = o.constFind(key);
+    if (it == o.constEnd()) {
+        fail(prefix + key, QStringLiteral("missing"));
+    }
+    return *it;
+}
+
+// A whole number within the signed 32-bit range (what an edit's text converts to).
+std::int32_t wholeNumber(const QJsonValue& v, const QString& field) {
+    if (!v.isDouble()) {
+        fail(field, QStringLiteral("must be a whole number, not %1").arg(kindOf(v)));
+    }
+    const double d = v.toDouble();
+    if (!std::isfinite(d) || d != std::floor(d)) {
+        fail(field, QStringLiteral("must be a whole number, not %1").arg(d));
+    }
+    if (d < std::numeric_limits<std::int32_t>::min() ||
+        d > std::numeric_limits<std::int32_t>::max()) {
+        fail(field, QStringLiteral("%1 is far outside any range of the display").arg(d, 0, 'f', 0));
+    }
+    return static_cast<std::int32_t>(d);
+}
+
+// The same as the decimal text an edit would hold.
+std::string editText(const QJsonValue& v, const QString& field) {
+    return std::to_string(wholeNumber(v, field));
+}
+
+// A list index as a plain number, 0 to 255 (what one byte of the block can hold).
+int byteIndex(const QJsonValue& v, const QString& field) {
+    const std::int32_t n = wholeNumber(v, field);
+    if (n < 0 || n > 255) {
+        fail(field, QStringLiteral("%1 is outside 0..255").arg(n));
+    }
+    return n;
+}
+
+class FormReader {
+public:
+    explicit FormReader(QStringList& notes) : notes_(notes) {}
+
+    protocol::WorkModeForm read(const QJsonObject& top);
+
+private:
+    WorkMode readMode(const QJsonObject& top);
+    void readRows(const QJsonObject& top, WorkMode mode, protocol::WorkModeForm& form);
+    protocol::FormRow readRow(const QJsonValue& v, int i, WorkMode mode, std::string& address);
+    int listValue(const QJsonValue& v, const QString& field, int items);
+    int typeValue(const QJsonValue& v, const QString& field);
+    int yesNoValue(const QJsonValue& v, const QString& field);
+
+    QStringList& notes_;
+};
+
+WorkMode FormReader::readMode(const QJsonObject& top) {
+    const QJsonValue v = member(top, QString(), QStringLiteral("mode"));
+    const QString choices = QStringLiteral("\"slave\", \"master\" or \"master-slave\"");
+    if (v.isDouble()) {
+        fail(QStringLiteral("mode"),
+             QStringLiteral("%1 is not a work mode the tool can write; use %2")
+                 .arg(v.toDouble())
+                 .arg(choices));
+    }
+    for (std::size_t i = 0; i < kModeNames.size(); ++i) {
+        if (v.isString() && v.toString() == QLatin1String(kModeNames[i].data())) {
+            return static_cast<WorkMode>(i);
+        }
+    }
+    fail(QStringLiteral("mode"), QStringLiteral("must be %1").arg(choices));
+}
+
+protocol::WorkModeForm FormReader::read(const QJsonObject& top) {
+    const WorkMode mode = readMode(top);
+    const QString modeName = QLatin1String(kModeNames[std::size_t(mode)].data());
+    QStringList allowed = {"mode", "address", "timeout"};
+    if (mode == WorkMode::Master) {
+        allowed << "interval";
+    }
+    if (mode != WorkMode::Slave) {
+        allowed << "change_time"
+                << "registers";
+    }
+    checkKeys(top, QString(), kTopKeys, allowed, modeName);
+
+    protocol::WorkModeForm form;
+    form.mode = mode;
+    const auto field = [&](EditField f, const char* key) {
+        form[f] = editText(member(top, QString(), QLatin1String(key)), QLatin1String(key));
+    };
+    switch (mode) {
+    case WorkMode::Slave:
+        field(EditField::s_adres, "address");
+        field(EditField::s_timeout, "timeout");
+        break;
+    case WorkMode::Master:
+        field(EditField::m_adres, "address");
+        field(EditField::m_timeout, "timeout");
+        field(EditField::m_freq, "interval");
+        field(EditField::m_change, "change_time");
+        break;
+    case WorkMode::MasterSlave:
+        field(EditField::ms_adres, "address");
+        field(EditField::ms_timeout, "timeout");
+        field(EditField::ms_change, "change_time");
+        break;
+    }
+    if (mode != WorkMode::Slave) {
+        readRows(top, mode, form);
+    }
+    return form;
+}
+
+constexpr std::array<EditField, protocol::kRegisterRows> kMasterRegs = {
+    EditField::m1_reg, EditField::m2_reg, EditField::m3_reg, EditField::m4_reg};
+constexpr std::array<EditField, protocol::kRegisterRows> kMasterSlaveRegs = {
+    EditField::ms1_reg, EditField::ms2_reg, EditField::ms3_reg, EditField::ms4_reg};
+
+void FormReader::readRows(const QJsonObject& top, WorkMode mode, protocol::WorkModeForm& form) {
+    const QJsonValue v = member(top, QString(), QStringLiteral("registers"));
+    if (!v.isArray() || v.toArray().size() != protocol::kRegisterRows) {
+        fail(QStringLiteral("registers"),
+             QStringLiteral("must be a list of %1 register rows").arg(protocol::kRegisterRows));
+    }
+    const QJsonArray rows = v.toArray();
+    const bool master = mode == WorkMode::Master;
+    auto& formRows = master ? form.master : form.masterSlave;
+    const auto& regs = master ? kMasterRegs : kMasterSlaveRegs;
+    for (int i = 0; i < protocol::kRegisterRows; ++i) {
+        const auto n = std::size_t(i);
+        formRows[n] = readRow(rows.at(i), i, mode, form[regs[n]]);
+    }
+}
+
+protocol::FormRow FormReader::readRow(const QJsonValue& v, int i, WorkMode mode,
+                                      std::string& address) {
+    const QString prefix = QStringLiteral("registers[%1].").arg(i);
+    if (!v.isObject()) {
+        fail(prefix.chopped(1), QStringLiteral("must be an object, not %1").arg(kindOf(v)));
+    }
+    const QJsonObject o = v.toObject();
+    const bool master = mode == WorkMode::Master;
+    QStringList allowed = kRowKeys;
+    if (!master) {
+        allowed.removeAll(QStringLiteral("shown"));
+    }
+    checkKeys(o, prefix, kRowKeys, allowed, QLatin1String(kModeNames[std::size_t(mode)].data()));
+
+    protocol::FormRow row;
+    const QJsonValue active = member(o, prefix, QStringLiteral("active"));
+    if (!active.isBool()) {
+        fail(prefix + "active",
+             QStringLiteral("must be true or false, not %1").arg(kindOf(active)));
+    }
+    row.active = active.toBool();
+    address = editText(member(o, prefix, QStringLiteral("address")), prefix + "address");
+    row.type = typeValue(member(o, prefix, QStringLiteral("type")), prefix + "type");
+    row.point = listValue(member(o, prefix, QStringLiteral("decimal_point")),
+                          prefix + "decimal_point", kDecimalPointItems);
+    row.blink = yesNoValue(member(o, prefix, QStringLiteral("blink")), prefix + "blink");
+    if (master) {
+        row.disp = yesNoValue(member(o, prefix, QStringLiteral("shown")), prefix + "shown");
+    }
+    return row;
+}
+
+// A list index outside the list's items is kept (the display may hold one), with a note.
+int FormReader::listValue(const QJsonValue& v, const QString& field, int items) {
+    const int n = byteIndex(v, field);
+    if (n >= items) {
+        notes_ << field + QStringLiteral(": %1 is not one of the list's items; written as it is")
+                              .arg(n);
+    }
+    return n;
+}
+
+int FormReader::typeValue(const QJsonValue& v, const QString& field) {
+    if (!v.isString()) {
+        return listValue(v, field, int(kTypeNames.size()));
+    }
+    for (std::size_t i = 0; i < kTypeNames.size(); ++i) {
+        if (v.toString() == QLatin1String(kTypeNames[i].data())) {
+            return int(i);
+        }
+    }
+    fail(field, QStringLiteral("\"%1\" is not a register type (WORD, DWORD, INT, DINT, REAL)")
+                    .arg(v.toString()));
+}
+
+int FormReader::yesNoValue(const QJsonValue& v, const QString& field) {
+    if (v.isBool()) {
+        return v.toBool() ? 1 : 0;
+    }
+    return listValue(v, field, 2);
+}
+
+} // namespace
+
+ParsedSettings parseSettingsJson(const QByteArray& json) {
+    ParsedSettings out;
+    if (json.size() > kMaxSettingsJsonSize) {
+        out.error = QStringLiteral("settings file: larger than %1 bytes").arg(kMaxSettingsJsonSize);
+        return out;
+    }
+    QJsonParseError parseError;
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        out.error = QStringLiteral("settings file: not valid JSON at byte %1: %2")
+                        .arg(parseError.offset)
+                        .arg(parseError.errorString());
+        return out;
+    }
+    if (!doc.isObject()) {
+        out.error = QStringLiteral("settings file: must hold one JSON object");
+        return out;
+    }
+    try {
+        FormReader reader(out.notes);
+        out.form = reader.read(doc.object());
+    } catch (const FieldError& e) {
+        out.error = e.text;
+        out.notes.clear();
+    }
+    return out;
+}
+
+QString jsonFieldName(EditField f) {
+    switch (f) {
+    case EditField::s_adres:
+    case EditField::m_adres:
+    case EditField::ms_adres:
+        return QStringLiteral("address");
+    case EditField::s_timeout:
+    case EditField::m_timeout:
+    case EditField::ms_timeout:
+        return QStringLiteral("timeout");
+    case EditField::m_freq:
+        return QStringLiteral("interval");
+    case EditField::m_change:
+    case EditField::ms_change:
+        return QStringLiteral("change_time");
+    default:
+        break;
+    }
+    const int first =
+        int(f) >= int(EditField::ms1_reg) ? int(EditField::ms1_reg) : int(EditField::m1_reg);
+    return QStringLiteral("registers[%1].address").arg(int(f) - first);
+}
+
+} // namespace cli
