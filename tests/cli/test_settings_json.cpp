@@ -1,0 +1,237 @@
+// The settings JSON: what `settings get` writes, `settings set` reads back into the very same
+// block, and every bad file is refused with the field it concerns.
+#include "cli/settings_json.h"
+#include "protocol/save_form.h"
+
+#include <QtTest>
+
+using protocol::RegisterRow;
+using protocol::WorkModeSettings;
+
+Q_DECLARE_METATYPE(protocol::WorkModeSettings)
+
+namespace {
+
+WorkModeSettings master() {
+    WorkModeSettings s;
+    s.mode = 1;
+    s.deviceAddress = 17;
+    s.timeout = 5000;
+    s.interval = 1000;
+    s.changeScreen = 1000;
+    s.rows[0] = RegisterRow{true, 256, 4, 2, 1, 1};
+    s.rows[1] = RegisterRow{true, 0, 1, 0, 0, 0};
+    s.rows[2] = RegisterRow{false, 0, 3, 5, 1, 1};
+    s.rows[3] = RegisterRow{false, 0, 0, 0, 0, 1};
+    return s;
+}
+
+// A Master block the lists cannot show: a type index 7, a decimal point 9, a blink byte 2 and
+// an 0xFF left by a list without selection.
+WorkModeSettings masterWithUnknownIndices() {
+    WorkModeSettings s = master();
+    s.rows[0].type = 7;
+    s.rows[1].point = 9;
+    s.rows[2].blink = 2;
+    s.rows[3].shown = 255;
+    s.rows[3].type = 255;
+    return s;
+}
+
+WorkModeSettings masterAtBounds() {
+    WorkModeSettings s = master();
+    s.deviceAddress = 247;
+    s.timeout = 60000;
+    s.interval = 50;
+    s.changeScreen = 60000;
+    s.rows[0].address = 65535;
+    return s;
+}
+
+WorkModeSettings masterSlave() {
+    WorkModeSettings s = master();
+    s.mode = 2;
+    s.interval = 0;
+    s.deviceAddress = 1;
+    s.timeout = 0;
+    s.changeScreen = 1;
+    for (RegisterRow& r : s.rows) {
+        r.shown = 1;
+    }
+    return s;
+}
+
+WorkModeSettings slave() {
+    WorkModeSettings s;
+    s.mode = 0;
+    s.deviceAddress = 1;
+    s.timeout = 5000;
+    return s;
+}
+
+QString errorOf(const QByteArray& json) {
+    const cli::ParsedSettings p = cli::parseSettingsJson(json);
+    return p.form ? QString() : p.error;
+}
+
+// A valid Master file with one part replaced (by textual substitution) for the error cases.
+const QByteArray kMaster = R"({"mode":"master","address":1,"timeout":5000,"interval":1000,
+ "change_time":1000,"registers":[
+ {"active":true,"address":0,"type":"WORD","decimal_point":0,"blink":false,"shown":true},
+ {"active":false,"address":0,"type":"WORD","decimal_point":0,"blink":false,"shown":true},
+ {"active":false,"address":0,"type":"WORD","decimal_point":0,"blink":false,"shown":true},
+ {"active":false,"address":0,"type":"WORD","decimal_point":0,"blink":false,"shown":true}]})";
+
+QByteArray masterWith(const char* from, const char* to) {
+    QByteArray json = kMaster;
+    const qsizetype at = json.indexOf(from);
+    Q_ASSERT(at >= 0);
+    return json.replace(at, qsizetype(qstrlen(from)), to);
+}
+
+} // namespace
+
+class SettingsJsonTest : public QObject {
+    Q_OBJECT
+private slots:
+    void writtenSettingsReadBackToTheSameBlock_data();
+    void writtenSettingsReadBackToTheSameBlock();
+    void readableLayout();
+    void unknownModeIsShownButNotWritten();
+    void listValuesOutsideTheListsAreNoted();
+    void badFilesNameTheField_data();
+    void badFilesNameTheField();
+};
+
+void SettingsJsonTest::writtenSettingsReadBackToTheSameBlock_data() {
+    QTest::addColumn<WorkModeSettings>("settings");
+    QTest::addColumn<bool>("compact");
+    QTest::newRow("master") << master() << false;
+    QTest::newRow("master, one line") << master() << true;
+    QTest::newRow("master, unknown list indices") << masterWithUnknownIndices() << false;
+    QTest::newRow("master, values at their bounds") << masterAtBounds() << false;
+    QTest::newRow("master-slave") << masterSlave() << false;
+    QTest::newRow("master-slave, one line") << masterSlave() << true;
+    QTest::newRow("slave") << slave() << false;
+}
+
+// The display's block (with the answer's code 1) through JSON, the reader and the save
+// button's checks gives the same bytes as the SaveSettings block: nothing is corrected.
+void SettingsJsonTest::writtenSettingsReadBackToTheSameBlock() {
+    QFETCH(WorkModeSettings, settings);
+    QFETCH(bool, compact);
+    WorkModeSettings answered = settings;
+    answered.code = 1;
+    const QByteArray json = cli::settingsToJson(answered, compact);
+    QVERIFY2(!QJsonDocument::fromJson(json).isNull(), json.constData());
+    if (compact) {
+        QCOMPARE(json.count('\n'), 1);
+    }
+    const cli::ParsedSettings parsed = cli::parseSettingsJson(json);
+    QVERIFY2(parsed.form, qPrintable(parsed.error));
+    protocol::WorkModeForm form = *parsed.form;
+    const protocol::SaveOutcome outcome = protocol::checkAndBuild(form);
+    QVERIFY(outcome.marks.empty());
+    QVERIFY(outcome.block);
+    QCOMPARE(*outcome.block, protocol::encodeSettings(settings));
+}
+
+void SettingsJsonTest::readableLayout() {
+    const QByteArray json = cli::settingsToJson(master());
+    const QList<QByteArray> lines = json.split('\n');
+    QCOMPARE(lines.value(1), QByteArray(R"(  "mode": "master",)"));
+    QCOMPARE(lines.value(6), QByteArray(R"(  "registers": [)"));
+    QCOMPARE(lines.value(7), QByteArray(R"(    {"active": true, "address": 256, "type": "REAL", )"
+                                        R"("decimal_point": 2, "blink": true, "shown": true},)"));
+    const QByteArray slaveJson = cli::settingsToJson(slave(), true);
+    QCOMPARE(slaveJson, QByteArray(R"({"mode":"slave","address":1,"timeout":5000})"
+                                   "\n"));
+    const QByteArray msJson = cli::settingsToJson(masterSlave());
+    QVERIFY(!msJson.contains("interval"));
+    QVERIFY(!msJson.contains("shown"));
+}
+
+void SettingsJsonTest::unknownModeIsShownButNotWritten() {
+    WorkModeSettings s = master();
+    s.mode = 5;
+    const QByteArray json = cli::settingsToJson(s);
+    QVERIFY(json.contains(R"("mode": 5,)"));
+    QVERIFY(json.contains(R"("interval": 1000)")); // every field of the block is shown
+    QVERIFY(json.contains(R"("shown")"));
+    QVERIFY(errorOf(json).startsWith(QStringLiteral("mode: 5 is not a work mode")));
+}
+
+void SettingsJsonTest::listValuesOutsideTheListsAreNoted() {
+    const cli::ParsedSettings p = cli::parseSettingsJson(
+        masterWith(R"("type":"WORD","decimal_point":0,"blink":false,"shown":true},)",
+                   R"("type":7,"decimal_point":6,"blink":2,"shown":1},)"));
+    QVERIFY2(p.form, qPrintable(p.error));
+    QCOMPARE(p.notes.size(), 3); // type 7, decimal point 6, blink 2; shown 1 is "true"
+    QVERIFY(p.notes.at(0).startsWith(QStringLiteral("registers[0].type: 7 ")));
+    QCOMPARE(p.form->master[0].type, 7);
+    QCOMPARE(p.form->master[0].point, 6);
+    QCOMPARE(p.form->master[0].blink, 2);
+    QCOMPARE(p.form->master[0].disp, 1);
+}
+
+void SettingsJsonTest::badFilesNameTheField_data() {
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("error"); // the start of the message
+    QTest::newRow("not JSON") << QByteArray("{\"mode\":") << "settings file: not valid JSON";
+    QTest::newRow("a list") << QByteArray("[]") << "settings file: must hold one JSON object";
+    QTest::newRow("too large") << QByteArray(cli::kMaxSettingsJsonSize + 1, ' ')
+                               << "settings file: larger than";
+    QTest::newRow("no mode") << QByteArray(R"({"address":1})") << "mode: missing";
+    QTest::newRow("mode in capitals")
+        << masterWith(R"("master")", R"("Master")") << "mode: must be";
+    QTest::newRow("mode as a number") << masterWith(R"("master")", "1") << "mode: 1 is not";
+    QTest::newRow("unknown key") << masterWith(R"("timeout")", R"("timeout_ms")")
+                                 << "timeout_ms: unknown key";
+    QTest::newRow("key of another mode")
+        << masterWith(R"("master")", R"("master-slave")") << "interval: not used in master-slave";
+    QTest::newRow("slave with registers")
+        << masterWith(R"("master")", R"("slave")") << "change_time: not used in slave mode";
+    QTest::newRow("missing field") << masterWith(R"("address":1,)", "") << "address: missing";
+    QTest::newRow("number as text") << masterWith(R"("address":1)", R"("address":"1")")
+                                    << "address: must be a whole number, not a string";
+    QTest::newRow("fraction") << masterWith(R"("timeout":5000)", R"("timeout":50.5)")
+                              << "timeout: must be a whole number, not 50.5";
+    QTest::newRow("beyond 32 bits") << masterWith(R"("interval":1000)", R"("interval":1e12)")
+                                    << "interval: 1000000000000 is far outside";
+    QTest::newRow("three rows") << masterWith(R"({"active":true,"address":0,"type":"WORD",)"
+                                              R"("decimal_point":0,"blink":false,"shown":true},)",
+                                              "")
+                                << "registers: must be a list of 4";
+    QTest::newRow("row not an object")
+        << masterWith(R"({"active":true,"address":0,"type":"WORD","decimal_point":0,)"
+                      R"("blink":false,"shown":true})",
+                      "7")
+        << "registers[0]: must be an object";
+    QTest::newRow("active as a number") << masterWith(R"("active":true)", R"("active":1)")
+                                        << "registers[0].active: must be true or false";
+    QTest::newRow("type name in lower case")
+        << masterWith(R"("type":"WORD")", R"("type":"word")")
+        << "registers[0].type: \"word\" is not a register type";
+    QTest::newRow("list index above a byte")
+        << masterWith(R"("decimal_point":0)", R"("decimal_point":256)")
+        << "registers[0].decimal_point: 256 is outside 0..255";
+    QTest::newRow("negative list index") << masterWith(R"("blink":false)", R"("blink":-1)")
+                                         << "registers[0].blink: -1 is outside 0..255";
+    QTest::newRow("row key of another mode")
+        << masterWith(R"("master")", R"("master-slave")").replace(R"("interval":1000,)", "")
+        << "registers[0].shown: not used in master-slave mode";
+    QTest::newRow("unknown row key")
+        << masterWith(R"("blink":false,"shown":true}]})", R"("blink":false,"shown":true,"x":0}]})")
+        << "registers[3].x: unknown key";
+}
+
+void SettingsJsonTest::badFilesNameTheField() {
+    QFETCH(QByteArray, json);
+    QFETCH(QString, error);
+    const cli::ParsedSettings p = cli::parseSettingsJson(json);
+    QVERIFY(!p.form);
+    QVERIFY2(p.error.startsWith(error), qPrintable(p.error));
+}
+
+QTEST_GUILESS_MAIN(SettingsJsonTest)
+#include "test_settings_json.moc"
