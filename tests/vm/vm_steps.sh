@@ -61,16 +61,82 @@ step_link_no_access() {
   return $rc
 }
 
-# --- Steps of tarvik-cli: PLACE FOR THEM, to be written when tarvik-cli exists ---
-# Each one returns 77 unless `have tarvik-cli`, starts a display (start_display), runs tarvik-cli
-# through as_tool, checks its output and stops the display; its name goes into STEPS below.
-# Planned:
-#   step_cli_list                 `tarvik-cli list` names the Orvalin display with 65/65
-#   step_cli_settings_roundtrip   `settings set ...` then `settings get` gives back the values
-#   step_cli_baud                 set then read the baud-rate index
-#   step_cli_contrast             set then read the contrast
-#   step_cli_diag                 `diag` prints the diagnostics lines
-# The programs directory of the image already receives tarvik-cli when the target exists.
+# --- Steps of tarvik-cli (each returns 77 when tarvik-cli is not in the image) ---
+
+# Runs tarvik-cli with a generous answer time-out; its output is indented into the log and kept
+# in /tmp/cli.out (standard output) for the step to look at.
+cli() {
+  as_tool tarvik-cli --timeout 10000 "$@" >/tmp/cli.out 2>/tmp/cli.err
+  rc=$?
+  echo "  \$ tarvik-cli $* -> exit $rc"
+  sed 's/^/    /' /tmp/cli.out /tmp/cli.err
+  return $rc
+}
+
+# The step body runs with a display started with no options, and the display stops after it.
+with_display() {
+  have tarvik-cli || return 77
+  start_display || return 1
+  "$@"
+  rc=$?
+  stop_display
+  return $rc
+}
+
+cli_list() {
+  cli list || return 1
+  grep -qE "^/dev/hidraw[0-9]+	display	read/write	Orvalin$" /tmp/cli.out
+}
+
+# Settings read, changed in two fields, saved, and read back unchanged.
+cli_settings_roundtrip() {
+  cli settings get || return 1
+  sed -e 's/"address": 1,/"address": 17,/' -e 's/"timeout": 5000,/"timeout": 1234,/' \
+    /tmp/cli.out >/tmp/settings.json
+  grep -q '"address": 17,' /tmp/settings.json && grep -q '"timeout": 1234,' /tmp/settings.json ||
+    { echo "  the settings read do not have the expected start values"; return 1; }
+  cli settings set /tmp/settings.json || return 1
+  cli settings get || return 1
+  diff /tmp/settings.json /tmp/cli.out
+}
+
+cli_baud() {
+  cli baud set 19200 || return 1
+  cli baud get || return 1
+  [ "$(cat /tmp/cli.out)" = 19200 ]
+}
+
+cli_contrast() {
+  cli contrast set 55 || return 1
+  cli contrast get || return 1
+  [ "$(cat /tmp/cli.out)" = 55 ] || return 1
+  cli contrast set 101
+  [ "$rc" -eq 5 ] # refused as a bad value, not clamped
+}
+
+cli_diag() {
+  cli diag || return 1
+  [ $(wc -l </tmp/cli.out) -eq 15 ] && grep -q '^BC: ' /tmp/cli.out && grep -q '^T: ' /tmp/cli.out
+}
+
+step_cli_list() { with_display cli_list; }
+step_cli_settings_roundtrip() { with_display cli_settings_roundtrip; }
+step_cli_baud() { with_display cli_baud; }
+step_cli_contrast() { with_display cli_contrast; }
+step_cli_diag() { with_display cli_diag; }
+
+# A display without access: listed as such, and a command ends with exit 3.
+step_cli_no_access() {
+  have tarvik-cli || return 77
+  start_display --no-access || return 1
+  cli list
+  grep -qE "^/dev/hidraw[0-9]+	display	no access	Orvalin$" /tmp/cli.out
+  listed=$?
+  cli settings get
+  got=$rc
+  stop_display
+  [ "$listed" -eq 0 ] && [ "$got" -eq 3 ]
+}
 
 # --- The window, headless (QT_QPA_PLATFORM=offscreen) ---
 
@@ -82,7 +148,8 @@ step_window_connect_replug() {
   return $rc
 }
 
-STEPS="link_connect_replug link_no_access window_connect_replug"
+STEPS="link_connect_replug link_no_access window_connect_replug
+  cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access"
 
 run_step() {
   name=$1
