@@ -1,5 +1,7 @@
 # The check steps run inside the test virtual machine, one function per step; sourced by the
-# init script. Each step prints what it saw and returns 0 when its check passed. The display is
+# init script. Each step prints what it saw and returns 0 when its check passed, 77 when it
+# cannot run here (a program it needs is not in the image), anything else when it failed. To
+# add a step, write step_NAME and put NAME into STEPS at the end of this file. The display is
 # tarvik-uhid-display (as root: it needs /dev/uhid); the tool side runs through vm_no_dac, so
 # that hidraw nodes are opened subject to their file modes as for any user (see vm_no_dac.cpp).
 # Every wait is bounded: steps run under `timeout`.
