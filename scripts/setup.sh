@@ -12,7 +12,8 @@ run_packages=(
 test_packages=(
   xvfb xauth xdotool imagemagick x11-apps
   clang libclang-rt-14-dev libbenchmark-dev
-  python3
+  qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
+  python3 procps
 )
 
 wanted=("${run_packages[@]}")

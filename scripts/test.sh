@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything with warnings as errors and runs every test:
-# the plain build, then the AddressSanitizer + UndefinedBehaviorSanitizer build, then the
-# ThreadSanitizer build of the link tests.
+# the plain build (with the virtual-machine test of the real HID path and the Debian package),
+# then the AddressSanitizer + UndefinedBehaviorSanitizer build, then the ThreadSanitizer build
+# of the link tests, then each fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -25,3 +26,8 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 run_preset dev
 run_preset asan
 run_preset tsan
+
+if [ -x scripts/fuzz.sh ]; then
+  echo "=== fuzzing"
+  scripts/fuzz.sh
+fi

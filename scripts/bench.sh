@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Builds the benchmarks in an optimised build (build/release-bench) and runs every measurement
+# that docs/performance.md reports:
+#   scripts/bench.sh            # everything (about two minutes, half of it the idle window)
+#   IDLE_SECONDS=5 scripts/bench.sh
+# Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json.
+set -euo pipefail
+
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+BUILD="${BENCH_BUILD_DIR:-$ROOT/build/release-bench}"
+IDLE_SECONDS="${IDLE_SECONDS:-30}"
+STARTS="${STARTS:-10}"
+
+cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_BUILD_BENCH=ON \
+    -DTARVIK_BUILD_TESTS=OFF >/dev/null
+cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window bench_startup bench_idle
+
+export QT_QPA_PLATFORM=offscreen
+echo "== window benchmarks"
+"$BUILD/bench/bench_window" --benchmark_repetitions="${REPETITIONS:-5}" \
+    --benchmark_report_aggregates_only=true --benchmark_out="$BUILD/bench_window.json" \
+    --benchmark_out_format=json
+
+echo "== start-up to the first device change, and peak memory ($STARTS starts each)"
+census=""
+for _ in $(seq "$STARTS"); do
+    line=$("$BUILD/bench/bench_startup" window)
+    echo "$line"
+    census=${line##*census=}
+done
+for _ in $(seq "$STARTS"); do
+    "$BUILD/bench/bench_startup" bare "$census"
+done
+
+echo "== idle window, ${IDLE_SECONDS}s"
+"$BUILD/bench/bench_idle" "$IDLE_SECONDS" simulate
+"$BUILD/bench/bench_idle" "$IDLE_SECONDS" system

@@ -1,0 +1,141 @@
+#!/usr/bin/env python3
+"""End to end: the real tarvik window under Xvfb, driven through --emulator.
+
+The test listens on a Unix-domain socket as an emulator, starts the tool against it, plugs a
+display, clicks "Read settings" with xdotool, and expects the ReadSettings frame to arrive;
+then it answers with a contrast report, unplugs the display and closes the window.
+"""
+import json
+import os
+import shutil
+import socket
+import subprocess
+import sys
+import tempfile
+import time
+
+TIMEOUT = 20.0
+
+
+def fail(msg):
+    print("FAIL: " + msg)
+    sys.exit(1)
+
+
+def start_xvfb():
+    for display in range(90, 110):
+        if os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
+            continue
+        proc = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        deadline = time.time() + 10
+        while time.time() < deadline:
+            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+                return proc, f":{display}"
+            if proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        proc.kill()
+    fail("Xvfb did not start")
+
+
+class Lines:
+    """Reads JSON lines from the tool with a deadline."""
+
+    def __init__(self, conn):
+        self.conn = conn
+        self.buf = b""
+
+    def next(self, timeout=TIMEOUT):
+        deadline = time.time() + timeout
+        while b"\n" not in self.buf:
+            left = deadline - time.time()
+            if left <= 0:
+                return None
+            self.conn.settimeout(left)
+            try:
+                chunk = self.conn.recv(4096)
+            except socket.timeout:
+                return None
+            if not chunk:
+                return None
+            self.buf += chunk
+        line, self.buf = self.buf.split(b"\n", 1)
+        return json.loads(line)
+
+
+def send(conn, obj):
+    conn.sendall((json.dumps(obj) + "\n").encode())
+
+
+def xdotool(env, *args):
+    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=10)
+
+
+def find_window(env):
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline:
+        r = xdotool(env, "search", "--name", "Tarvik-MODBUS PC")
+        if r.returncode == 0 and r.stdout.strip():
+            return r.stdout.split()[0]
+        time.sleep(0.2)
+    fail("the window did not appear")
+
+
+def main():
+    tarvik = sys.argv[1]
+    for tool in ("Xvfb", "xdotool"):
+        if shutil.which(tool) is None:
+            print(f"SKIP: {tool} is not installed")
+            sys.exit(77)
+    work = tempfile.mkdtemp()
+    path = os.path.join(work, "emulator.sock")
+    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+    server.bind(path)
+    server.listen(1)
+    server.settimeout(TIMEOUT)
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=work)
+    env.pop("QT_QPA_PLATFORM", None)
+    tool = subprocess.Popen([tarvik, "--emulator", path], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    try:
+        conn, _ = server.accept()
+        lines = Lines(conn)
+        window = find_window(env)
+        send(conn, {"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
+                    "product_id": 22136, "input_report_length": 65, "output_report_length": 65,
+                    "read_write": True})
+        time.sleep(1.0)
+        # "Read settings": GroupBox4 at (8, 0), the button at (494, 351), 141 x 39.
+        xdotool(env, "mousemove", "--window", window, "572", "371", "click", "1")
+        msg = lines.next()
+        if msg is None:
+            fail("no output report arrived after the click")
+        expected = "01" + "01" + "00" * 63
+        if msg != {"type": "output", "id": "d1", "report": expected}:
+            fail(f"unexpected output line: {msg}")
+        print("ReadSettings frame arrived:", msg["report"][:8] + "...")
+        send(conn, {"type": "input", "id": "d1", "report": "0106" + "37" + "00" * 62})
+        send(conn, {"type": "unplug", "id": "d1"})
+        time.sleep(0.5)
+        if tool.poll() is not None:
+            fail("the tool ended after the unplug")
+        conn.close()
+        time.sleep(0.5)
+        if tool.poll() is not None:
+            fail("the tool ended when the emulator went away")
+        print("PASS: window drove the emulated display")
+    finally:
+        tool.terminate()
+        try:
+            tool.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            tool.kill()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
