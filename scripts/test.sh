@@ -11,9 +11,10 @@ jobs=$(nproc)
 
 run_preset() {
   local preset=$1
+  shift
   echo "=== $preset build"
   cmake --preset "$preset" >/dev/null
-  cmake --build --preset "$preset" -j"$jobs"
+  cmake --build --preset "$preset" -j"$jobs" "$@"
   echo "=== $preset tests"
   ctest --preset "$preset" -j"$jobs"
 }
@@ -25,7 +26,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 run_preset dev
 run_preset asan
-run_preset tsan
+run_preset tsan --target tests_link
 
 if [ -x scripts/fuzz.sh ]; then
   echo "=== fuzzing"
