@@ -9,6 +9,7 @@
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -202,8 +203,19 @@ std::optional<QByteArray> readWhole(const QString& path) {
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    QByteArray data = file.read(kMaxFileSize + 1); // the file may have grown since the stat
-    if (data.size() > kMaxFileSize) {
+    // In pieces rather than into one buffer of the largest size allowed: a settings file is a
+    // few lines, and the file may have grown since the stat.
+    QByteArray data;
+    data.reserve(static_cast<qsizetype>(std::min(file.size(), kMaxFileSize)) + 1);
+    char piece[16 * 1024];
+    qint64 n = 0;
+    while ((n = file.read(piece, sizeof piece)) > 0) {
+        data.append(piece, static_cast<qsizetype>(n));
+        if (data.size() > kMaxFileSize) {
+            return std::nullopt;
+        }
+    }
+    if (n < 0) {
         return std::nullopt;
     }
     return data;
