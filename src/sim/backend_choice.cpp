@@ -10,14 +10,16 @@ Backend::Backend(const BackendChoice& choice) {
         simulated_ = std::make_unique<sim::SimulatedDisplayOnBus>(*bus);
         owned_ = std::move(bus);
     } else if (!choice.emulatorPath.isEmpty()) {
+        // The bus is owned before the bridge is made on it: a bridge that failed to connect
+        // still refers to it until this object goes.
         auto bus = std::make_unique<hidlink::VirtualBus>();
         bridge_ = std::make_unique<hidlink::EmulatorBridge>(*bus);
+        owned_ = std::move(bus);
         if (!bridge_->connectTo(choice.emulatorPath)) {
             error_ =
                 QStringLiteral("Cannot connect to the emulator at %1").arg(choice.emulatorPath);
             return;
         }
-        owned_ = std::move(bus);
     } else {
         owned_ = std::make_unique<hidlink::HidapiBackend>();
     }
