@@ -22,7 +22,7 @@ ExitCode runList(const std::vector<ListedDevice>& devices, Reporter& report) {
                 .arg(QString::fromStdString(d.path),
                      d.display ? QStringLiteral("display") : QStringLiteral("other"),
                      d.readWrite ? QStringLiteral("read/write") : QStringLiteral("no access"),
-                     d.label));
+                     printable(d.label)));
     }
     for (const ListedDevice& d : devices) {
         if (d.display && !d.readWrite) {

@@ -4,6 +4,17 @@
 
 namespace cli {
 
+QString printable(const QString& text) {
+    QString out = text;
+    for (QChar& c : out) {
+        const char16_t u = c.unicode();
+        if (u < 0x20 || (u >= 0x7F && u <= 0x9F)) {
+            c = QLatin1Char('?');
+        }
+    }
+    return out;
+}
+
 void Reporter::out(const QString& text) {
     QStringList lines = text.split(QLatin1Char('\n'));
     if (lines.size() > 1 && lines.last().isEmpty()) {

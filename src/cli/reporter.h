@@ -6,6 +6,10 @@
 
 namespace cli {
 
+// A text that came from a device (its product string), safe to print: control characters, which
+// could break the line format or drive the terminal, become '?'.
+QString printable(const QString& text);
+
 class Reporter {
 public:
     Reporter(QTextStream& out, QTextStream& err) : out_(out), err_(err) {}

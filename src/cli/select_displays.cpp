@@ -1,5 +1,7 @@
 #include "cli/select_displays.h"
 
+#include "cli/reporter.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -41,8 +43,9 @@ Selection byPath(const std::vector<ListedDevice>& devices,
         return s;
     }
     if (it != devices.end()) {
-        return refuse(ExitCode::NoDisplay,
-                      QStringLiteral("%1 is not a display (it is \"%2\")").arg(path, it->label));
+        return refuse(
+            ExitCode::NoDisplay,
+            QStringLiteral("%1 is not a display (it is \"%2\")").arg(path, printable(it->label)));
     }
     if (displays.empty()) {
         return refuse(ExitCode::NoDisplay,

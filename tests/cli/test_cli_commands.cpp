@@ -441,6 +441,9 @@ void CliCommandsTest::listShowsEveryDevice() {
     VirtualDeviceSpec trailingBlank;
     trailingBlank.product = u"Orvalin ";
     bus.plug(trailingBlank);
+    VirtualDeviceSpec controlCharacters; // a name that would break the line and the terminal
+    controlCharacters.product = u"Evil\n\x1b[2J\tname";
+    bus.plug(controlCharacters);
 
     const CliRun run = runOnBus(bus, {"list"});
     QCOMPARE(run.code, 0);
@@ -448,7 +451,8 @@ void CliCommandsTest::listShowsEveryDevice() {
                                      "virtual-2\tother\tread/write\tDevice VID=00AB PID=001C\n"
                                      "virtual-3\tdisplay\tno access\tOrvalin\n"
                                      "virtual-4\tother\tread/write\torvalin\n"
-                                     "virtual-5\tother\tread/write\tOrvalin \n"));
+                                     "virtual-5\tother\tread/write\tOrvalin \n"
+                                     "virtual-6\tother\tread/write\tEvil??[2J?name\n"));
     QVERIFY(run.err.startsWith(QStringLiteral("tarvik-cli: no read/write access to the display "
                                               "at virtual-3.")));
     QVERIFY(bus.writtenReports(display.id()).empty());
