@@ -1,5 +1,6 @@
 // TFMain: finding the display among the HID devices, and moving reports to and from it.
 #include "app/main_window.h"
+#include "link/device_label.h"
 #include "link/output_frame.h"
 
 #include <QLabel>
@@ -10,25 +11,14 @@
 namespace app {
 namespace {
 
-const QString kDisplayProduct = QStringLiteral("Orvalin");
-
 hidlink::HidDevice* itemDevice(const QListWidgetItem* item) {
     return static_cast<hidlink::HidDevice*>(item->data(Qt::UserRole).value<QObject*>());
-}
-
-QString deviceLabel(const hidlink::HidDevice& dev) {
-    const QString product = dev.productName();
-    if (!product.isEmpty()) {
-        return product;
-    }
-    return QString::asprintf("Device VID=%04X PID=%04X", unsigned(dev.vendorId()),
-                             unsigned(dev.productId()));
 }
 
 } // namespace
 
 bool TFMain::JvHidDeviceController1Enumerate(hidlink::HidDevice& HidDev, int Idx) {
-    auto* item = new QListWidgetItem(deviceLabel(HidDev), ListBox1);
+    auto* item = new QListWidgetItem(hidlink::deviceLabel(HidDev), ListBox1);
     hidlink::HidDevice* dev = JvHidDeviceController1->checkOutByIndex(Idx);
     item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(dev));
     StatusBar->setPanelText(0, text("IDS_26"));
@@ -48,7 +38,7 @@ void TFMain::JvHidDeviceController1DeviceChange() {
     for (int i = 0; i < ListBox1->count(); ++i) {
         const QListWidgetItem* item = ListBox1->item(i);
         hidlink::HidDevice* dev = itemDevice(item);
-        if (dev != nullptr && item->text() == kDisplayProduct) {
+        if (dev != nullptr && hidlink::isDisplayLabel(item->text())) {
             takeDisplay(dev);
         }
     }
