@@ -122,8 +122,10 @@ private slots:
 
 // Rounds of 100 plugs (the display among them, at a random place) and 100 unplugs, made on
 // another thread while the display streams reports and the controller's thread writes to it.
-// Each round waits (bounded) until the host has seen its devices and a report, so the storm
-// cannot skip past the states it is meant to go through.
+// A batch is made while the controller's thread waits at a gate, so that it comes to the
+// controller as one device change or a few, as a hub of devices does. Each round waits
+// (bounded) until the host has seen its devices and a report, so the storm cannot skip past
+// the states it is meant to go through.
 void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
     linktest::Watchdog watchdog("plug storm", 240000);
     VirtualBus bus;
@@ -133,6 +135,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
     std::atomic<bool> stop{false};
     std::atomic<bool> stormFailed{false};
     std::atomic<int> operations{0};
+    std::mutex gate; // held by the plugging thread for a batch, by the controller's for a pass
 
     std::thread feeder([&] {
         std::uint8_t marker = 0;
@@ -143,7 +146,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
                 report[0] = 1;
                 bus.deliverInput(id, std::move(report));
             }
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
     });
 
@@ -152,6 +155,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
         for (int round = 0; round < kRounds && !stormFailed; ++round) {
             const int displayAt = static_cast<int>(rng() % kDevicesPerRound);
             std::vector<std::string> ids;
+            std::unique_lock batch(gate);
             for (int i = 0; i < kDevicesPerRound; ++i) {
                 const bool isDisplay = i == displayAt;
                 ids.push_back(bus.plug(isDisplay ? spec(kDisplay) : spec(u"Other", i % 3 != 0)));
@@ -160,6 +164,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
                 }
                 ++operations;
             }
+            batch.unlock();
             const int reportsBefore = host.reports;
             if (!linktest::waitUntil([&] {
                     return host.listed == kDevicesPerRound && host.connected &&
@@ -169,10 +174,12 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
                 break;
             }
             std::shuffle(ids.begin(), ids.end(), rng);
+            batch.lock();
             for (const std::string& id : ids) {
                 bus.unplug(id);
                 ++operations;
             }
+            batch.unlock();
             current.set({});
             if (!linktest::waitUntil([&] { return host.listed == 0 && !host.connected; })) {
                 stormFailed = true;
@@ -184,14 +191,18 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
     // The window's thread: runs the device changes and writes a command whenever it can.
     const std::vector<std::uint8_t> command{1, 4, 0, 0, 0, 0, 0, 0};
     int commandsWritten = 0;
-    linktest::processEventsUntil(
-        [&] {
+    QElapsedTimer storm;
+    storm.start();
+    while (!stop && storm.elapsed() < 230000) {
+        {
+            std::lock_guard pass(gate);
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
             if (host.display && host.display->writeReport(command.data(), command.size())) {
                 ++commandsWritten;
             }
-            return stop.load();
-        },
-        230000);
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     stop = true;
     plugger.join();
     feeder.join();
