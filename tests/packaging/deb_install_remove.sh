@@ -16,7 +16,8 @@ mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg_root=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null)
 
-"${dpkg_root[@]}" -i "$deb" >/dev/null
+# The scratch root has no other packages: dependency warnings are expected there.
+"${dpkg_root[@]}" -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 expected=(
   usr/bin/tarvik
   usr/lib/udev/rules.d/70-tarvik.rules
@@ -30,14 +31,14 @@ fi
 for f in "${expected[@]}"; do
   [ -e "$root/$f" ] || { echo "missing after install: /$f"; exit 1; }
 done
-QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarvik" --version | grep -q "1.00" ||
-  { echo "installed tarvik does not start"; exit 1; }
+version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarvik" --version 2>/dev/null) || true
+[[ "$version" == *"1.00"* ]] || { echo "installed tarvik does not start: '$version'"; exit 1; }
 if [ -x "$root/usr/bin/tarvik-cli" ]; then
   "$root/usr/bin/tarvik-cli" --help >/dev/null || { echo "installed tarvik-cli does not start"; exit 1; }
 fi
 
-"${dpkg_root[@]}" -r tarvik >/dev/null
-left=$(cd "$root" && find usr -type f 2>/dev/null | head -n 5)
+"${dpkg_root[@]}" -r tarvik >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; exit 1; }
+left=$(cd "$root" && find . -path ./var -prune -o -type f -print | head -n 5)
 if [ -n "$left" ]; then
   echo "left behind after removal:"; echo "$left"; exit 1
 fi
