@@ -21,10 +21,14 @@ if [[ -f "$ROOT/src/cli/CMakeLists.txt" && -f "$ROOT/fuzz/fuzz_settings_json.cpp
 fi
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 
-cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}"
+if ! cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}" >"$BUILD/build.log" 2>&1; then
+    tail -40 "$BUILD/build.log"
+    echo "fuzz targets did not build; see $BUILD/build.log"
+    exit 1
+fi
 
 export QT_QPA_PLATFORM=offscreen
-export LSAN_OPTIONS="suppressions=$ROOT/tests/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
