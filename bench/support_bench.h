@@ -1,0 +1,52 @@
+#pragma once
+// What the benchmarks share: a window on a virtual bus with its config.ini in a temporary
+// folder, a way to wait for its next handled report, and a bare window of the same widgets.
+#include "app/main_window.h"
+#include "link/virtual_bus.h"
+
+#include <QTemporaryDir>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+class WindowOnBus {
+public:
+    WindowOnBus();
+    ~WindowOnBus();
+
+    app::TFMain& window() { return *window_; }
+    hidlink::VirtualBus& bus() { return bus_; }
+    // Plugs a display (or another device) and runs the device change.
+    std::string plug(const std::u16string& product = u"Orvalin");
+    // Runs queued events until none is left.
+    void settle();
+    // Delivers one input report and runs the event loop until the window has handled it.
+    void answer(const std::string& id, std::vector<std::uint8_t> report);
+    int handled() const { return handled_; }
+
+private:
+    QTemporaryDir dir_;
+    hidlink::VirtualBus bus_;
+    std::unique_ptr<app::TFMain> window_;
+    int handled_ = 0;
+};
+
+// How many widgets of each standard class a window holds (a custom class counts as the
+// standard class it is built on).
+using Census = std::map<std::string, int>;
+Census censusOf(const QWidget& window);
+std::string censusText(const Census& census);
+Census censusFrom(const std::string& text);
+
+// A plain QWidget holding the given widgets as children: what the toolkit costs by itself.
+std::unique_ptr<QWidget> bareWindow(const Census& census);
+
+// Reports of the display.
+std::vector<std::uint8_t> settingsAnswer();
+std::vector<std::uint8_t> diagnosticsAnswer();
+
+} // namespace bench
