@@ -54,10 +54,13 @@ void TFMain::showDiagnostics() {
                 .toStdString();
         },
         separator);
-    DebugMemo->clear();
+    // The box is emptied and gets the fifteen lines; setting them at once lays the text out
+    // once instead of fifteen times.
+    QStringList text;
     for (const std::string& line : lines) {
-        DebugMemo->appendPlainText(QString::fromStdString(line));
+        text << QString::fromStdString(line);
     }
+    DebugMemo->setPlainText(text.join(QLatin1Char('\n')));
 }
 
 } // namespace app
