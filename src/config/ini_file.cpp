@@ -5,6 +5,7 @@
 #include <QSaveFile>
 
 #ifdef Q_OS_UNIX
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -17,6 +18,16 @@
 namespace config {
 
 namespace {
+
+// Whether this process may write the file, judged with its effective rights (what an open for
+// writing would be judged with), not with the real user's as access() does.
+bool mayWrite(const QString& path) {
+#ifdef Q_OS_UNIX
+    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
+#else
+    return QFileInfo(path).isWritable();
+#endif
+}
 
 // A settings file is a few lines; anything larger than this is not ours and is not loaded.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
@@ -341,7 +352,11 @@ std::optional<int> IniFile::readInteger(const QString& section, const QString& k
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
     QByteArray current;
-    if (QFileInfo(path_).exists() || QFileInfo(path_).isSymLink()) {
+    const QFileInfo info(path_);
+    if (info.exists() && !mayWrite(path_)) {
+        return false; // a file the user may not write stays as it is, even in a writable folder
+    }
+    if (info.exists() || info.isSymLink()) {
         const auto data = readWhole(path_);
         if (!data) {
             return false; // not a file we can read back whole, so not one we may rewrite

@@ -237,8 +237,8 @@ private slots:
         QCOMPARE(boxes.texts, QStringList{"Unable to write to " + path + "."});
     }
 
-    // Mode 0444 as a normal user sees it: the stored values are taken and no line is lost,
-    // whether or not the new position could be stored.
+    // Mode 0444 as a normal user sees it: the stored values are taken, and at close the file
+    // is left exactly as it was (not replaced behind the user's back) and the refusal shown.
     void readOnlyMode() {
         testing::ErrorBoxes boxes;
         QTemporaryDir dir;
@@ -259,13 +259,8 @@ private slots:
             start.close();
             after = readBytes(path);
         }
-        const bool stored = boxes.texts.isEmpty();
-        const QByteArray expected =
-            stored ? QByteArray("; mine\n[Options]\nScreenTop=6\nScreenLeft=5\nLanguage=0\n"
-                                "[Other]\nKeep=1\n")
-                   : contents;
-        QCOMPARE(after, expected);
-        qInfo("a read-only config.ini was %s", stored ? "replaced with the new values" : "kept");
+        QCOMPARE(after, contents);
+        QCOMPARE(boxes.texts, QStringList{"Unable to write to " + path + "."});
     }
 };
 
