@@ -38,9 +38,9 @@ WindowOnBus::~WindowOnBus() {
 }
 
 std::string WindowOnBus::plug(const std::u16string& product) {
-    hidlink::VirtualDeviceSpec spec;
-    spec.product = product;
-    const std::string id = bus_.plug(spec);
+    hidlink::VirtualDeviceSpec desc;
+    desc.product = product;
+    const std::string id = bus_.plug(desc);
     settle();
     return id;
 }

@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         return 0;
     }
-    if (m->id.empty() || m->report.size() > 4096 || m->spec.product.size() > 126) {
+    if (m->id.empty() || m->report.size() > 4096 || m->desc.product.size() > 126) {
         std::abort();
     }
     if (m->type == hidlink::EmulatorMessage::Type::Input && m->report.empty()) {

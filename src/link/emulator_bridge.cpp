@@ -86,21 +86,21 @@ bool readReport(const QJsonObject& o, std::vector<std::uint8_t>& out, QString* e
     return true;
 }
 
-bool readPlug(const QJsonObject& o, VirtualDeviceSpec& spec, QString* error) {
+bool readPlug(const QJsonObject& o, VirtualDeviceSpec& desc, QString* error) {
     QString product;
     if (!readString(o, "product", kMaxProductChars, true, product, error) ||
-        !readU16(o, "vendor_id", spec.vendorId, error) ||
-        !readU16(o, "product_id", spec.productId, error) ||
-        !readU16(o, "input_report_length", spec.inputReportLength, error) ||
-        !readU16(o, "output_report_length", spec.outputReportLength, error)) {
+        !readU16(o, "vendor_id", desc.vendorId, error) ||
+        !readU16(o, "product_id", desc.productId, error) ||
+        !readU16(o, "input_report_length", desc.inputReportLength, error) ||
+        !readU16(o, "output_report_length", desc.outputReportLength, error)) {
         return false;
     }
-    spec.product = product.toStdU16String();
+    desc.product = product.toStdU16String();
     const QJsonValue rw = o.value(QLatin1String("read_write"));
     if (!rw.isUndefined() && !rw.isBool()) {
         return fail(error, QStringLiteral("\"read_write\" must be true or false"));
     }
-    spec.readWrite = rw.isUndefined() || rw.toBool();
+    desc.readWrite = rw.isUndefined() || rw.toBool();
     return true;
 }
 
@@ -128,7 +128,7 @@ std::optional<EmulatorMessage> parseEmulatorLine(const QByteArray& line, QString
     m.id = id.toStdString();
     if (type == QLatin1String("plug")) {
         m.type = EmulatorMessage::Type::Plug;
-        if (!readPlug(o, m.spec, error)) {
+        if (!readPlug(o, m.desc, error)) {
             return std::nullopt;
         }
     } else if (type == QLatin1String("unplug")) {
@@ -239,7 +239,7 @@ void EmulatorBridge::handle(const EmulatorMessage& m) {
         } else if (busIdByEmulatorId_.size() >= kMaxDevices) {
             qWarning("emulator: too many devices; \"%s\" ignored", m.id.c_str());
         } else {
-            busIdByEmulatorId_.emplace(m.id, bus_.plug(m.spec));
+            busIdByEmulatorId_.emplace(m.id, bus_.plug(m.desc));
         }
         return;
     }

@@ -13,7 +13,7 @@ namespace hidlink {
 // changed only while both the bus lock and this lock are held.
 struct VirtualBus::Device {
     std::string id;
-    VirtualDeviceSpec spec;
+    VirtualDeviceSpec desc;
 
     std::mutex mutex;
     std::condition_variable changed; // input queued, writes released, or unplugged
@@ -95,9 +95,9 @@ VirtualBus::~VirtualBus() {
     }
 }
 
-std::string VirtualBus::plug(const VirtualDeviceSpec& spec) {
+std::string VirtualBus::plug(const VirtualDeviceSpec& desc) {
     auto d = std::make_shared<Device>();
-    d->spec = spec;
+    d->desc = desc;
     {
         std::lock_guard busLock(mutex_);
         d->id = "virtual-" + std::to_string(nextId_++);
@@ -208,11 +208,11 @@ std::vector<HidDeviceInfo> VirtualBus::enumerate() {
         }
         HidDeviceInfo info;
         info.path = d->id;
-        info.product = d->spec.product;
-        info.vendorId = d->spec.vendorId;
-        info.productId = d->spec.productId;
-        info.inputReportLength = d->spec.inputReportLength;
-        info.outputReportLength = d->spec.outputReportLength;
+        info.product = d->desc.product;
+        info.vendorId = d->desc.vendorId;
+        info.productId = d->desc.productId;
+        info.inputReportLength = d->desc.inputReportLength;
+        info.outputReportLength = d->desc.outputReportLength;
         result.push_back(std::move(info));
     }
     return result;
@@ -224,7 +224,7 @@ std::unique_ptr<HidConnection> VirtualBus::openReadWrite(const std::string& path
         return nullptr;
     }
     std::lock_guard lock(d->mutex);
-    if (!d->plugged || !d->spec.readWrite) {
+    if (!d->plugged || !d->desc.readWrite) {
         return nullptr;
     }
     return std::make_unique<Connection>(d);

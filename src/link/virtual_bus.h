@@ -31,7 +31,7 @@ public:
     ~VirtualBus() override;
 
     // Plugs a device and returns its id (also its path). Raises devicesMayHaveChanged.
-    std::string plug(const VirtualDeviceSpec& spec);
+    std::string plug(const VirtualDeviceSpec& desc);
     // Unplugs a device: pending and later reads fail, writes fail. Raises devicesMayHaveChanged.
     void unplug(const std::string& id);
     void unplugAll();

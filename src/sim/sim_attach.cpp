@@ -10,8 +10,8 @@ struct SimulatedDisplayOnBus::Guard {
 };
 
 SimulatedDisplayOnBus::SimulatedDisplayOnBus(hidlink::VirtualBus& bus,
-                                             hidlink::VirtualDeviceSpec spec)
-    : bus_(bus), id_(bus.plug(spec)), guard_(std::make_shared<Guard>()) {
+                                             hidlink::VirtualDeviceSpec desc)
+    : bus_(bus), id_(bus.plug(desc)), guard_(std::make_shared<Guard>()) {
     guard_->owner = this;
     bus_.setDeviceOutputObserver(
         id_, [guard = guard_](const std::string&, const std::vector<std::uint8_t>& report) {

@@ -45,8 +45,8 @@ void WindowFixture::settle() {
     }
 }
 
-std::string WindowFixture::plug(const hidlink::VirtualDeviceSpec& spec) {
-    const std::string id = bus_.plug(spec);
+std::string WindowFixture::plug(const hidlink::VirtualDeviceSpec& desc) {
+    const std::string id = bus_.plug(desc);
     settle();
     return id;
 }

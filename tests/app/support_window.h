@@ -31,7 +31,7 @@ public:
     const QStringList& errorBoxes() const { return boxes_.texts; }
 
     // Plugs a device and lets the device change run.
-    std::string plug(const hidlink::VirtualDeviceSpec& spec = {});
+    std::string plug(const hidlink::VirtualDeviceSpec& desc = {});
     void unplug(const std::string& id);
     // Lets queued events (device changes, delivered reports) run.
     void settle();

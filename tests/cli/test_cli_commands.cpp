@@ -67,9 +67,9 @@ protocol::WorkModeSettings slave(int address) {
 }
 
 VirtualDeviceSpec keyboard() {
-    VirtualDeviceSpec spec;
-    spec.product = u"Keyboard";
-    return spec;
+    VirtualDeviceSpec desc;
+    desc.product = u"Keyboard";
+    return desc;
 }
 
 const QByteArray kSlaveJson = R"({"mode":"slave","address":7,"timeout":100})";
@@ -331,13 +331,13 @@ void CliCommandsTest::linkFailures() {
     QFETCH(int, exitCode);
     QFETCH(QString, error);
     VirtualBus bus;
-    VirtualDeviceSpec spec;
-    spec.readWrite = fault != Fault::NoAccess;
-    spec.outputReportLength = fault == Fault::SmallOutputReport ? 33 : 65;
+    VirtualDeviceSpec desc;
+    desc.readWrite = fault != Fault::NoAccess;
+    desc.outputReportLength = fault == Fault::SmallOutputReport ? 33 : 65;
     std::unique_ptr<SimulatedDisplayOnBus> display;
     std::string id;
     if (fault == Fault::ShortAnswer || fault == Fault::Unplugged) {
-        id = bus.plug(spec);
+        id = bus.plug(desc);
         bus.setDeviceOutputObserver(id, [&bus, fault](const std::string& dev, const Bytes& r) {
             if (fault == Fault::ShortAnswer) {
                 bus.deliverInput(dev, {1, r.at(1)}); // only the response code
@@ -346,7 +346,7 @@ void CliCommandsTest::linkFailures() {
             }
         });
     } else {
-        display = std::make_unique<SimulatedDisplayOnBus>(bus, spec);
+        display = std::make_unique<SimulatedDisplayOnBus>(bus, desc);
         display->setAnswering(fault != Fault::Silent);
         id = display->id();
     }

@@ -27,10 +27,10 @@ private slots:
 namespace {
 
 VirtualDeviceSpec named(std::u16string product, bool readWrite = true) {
-    VirtualDeviceSpec spec;
-    spec.product = std::move(product);
-    spec.readWrite = readWrite;
-    return spec;
+    VirtualDeviceSpec desc;
+    desc.product = std::move(product);
+    desc.readWrite = readWrite;
+    return desc;
 }
 
 // (product, idx) of every device enumerate() reports.

@@ -36,12 +36,12 @@ void TestEmulatorBridge::goodLines() {
     QVERIFY2(plug, qPrintable(error));
     QCOMPARE(plug->type, EmulatorMessage::Type::Plug);
     QCOMPARE(plug->id, std::string("d1"));
-    QVERIFY(plug->spec.product == u"Orvalin");
-    QCOMPARE(plug->spec.vendorId, std::uint16_t{4660});
-    QCOMPARE(plug->spec.productId, std::uint16_t{22136});
-    QCOMPARE(plug->spec.inputReportLength, std::uint16_t{65});
-    QCOMPARE(plug->spec.outputReportLength, std::uint16_t{33});
-    QVERIFY(plug->spec.readWrite);
+    QVERIFY(plug->desc.product == u"Orvalin");
+    QCOMPARE(plug->desc.vendorId, std::uint16_t{4660});
+    QCOMPARE(plug->desc.productId, std::uint16_t{22136});
+    QCOMPARE(plug->desc.inputReportLength, std::uint16_t{65});
+    QCOMPARE(plug->desc.outputReportLength, std::uint16_t{33});
+    QVERIFY(plug->desc.readWrite);
 
     // Without read_write the device has access; an empty product string is allowed.
     auto bare = hidlink::parseEmulatorLine(
@@ -49,9 +49,9 @@ void TestEmulatorBridge::goodLines() {
         R"("input_report_length":0,"output_report_length":65535})",
         &error);
     QVERIFY2(bare, qPrintable(error));
-    QVERIFY(bare->spec.product.empty());
-    QCOMPARE(bare->spec.productId, std::uint16_t{65535});
-    QVERIFY(bare->spec.readWrite);
+    QVERIFY(bare->desc.product.empty());
+    QCOMPARE(bare->desc.productId, std::uint16_t{65535});
+    QVERIFY(bare->desc.readWrite);
 
     auto unplug = hidlink::parseEmulatorLine(R"({"type":"unplug","id":"d1"})", &error);
     QVERIFY2(unplug, qPrintable(error));

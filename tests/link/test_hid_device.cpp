@@ -42,7 +42,7 @@ struct Delivery {
 
 // A controller on the virtual bus (seen through a read-counting wrapper) with one device.
 struct Fixture {
-    explicit Fixture(VirtualDeviceSpec spec = VirtualDeviceSpec{}) : id(bus.plug(spec)) {
+    explicit Fixture(VirtualDeviceSpec desc = VirtualDeviceSpec{}) : id(bus.plug(desc)) {
         controller = std::make_unique<DeviceController>(backend);
         linktest::processEventsUntil([this] { return controller->count() == 1; });
         device = controller->checkOutByIndex(0);
@@ -64,9 +64,9 @@ struct Fixture {
 };
 
 VirtualDeviceSpec withInputLength(int m) {
-    VirtualDeviceSpec spec;
-    spec.inputReportLength = static_cast<std::uint16_t>(m);
-    return spec;
+    VirtualDeviceSpec desc;
+    desc.inputReportLength = static_cast<std::uint16_t>(m);
+    return desc;
 }
 
 } // namespace

@@ -26,7 +26,7 @@ const std::u16string kDisplay = u"Orvalin";
 constexpr int kRounds = 50;
 constexpr int kDevicesPerRound = 100; // 50 rounds x 100 plugs + 100 unplugs = 10,000
 
-VirtualDeviceSpec spec(std::u16string product, bool readWrite = true) {
+VirtualDeviceSpec desc(std::u16string product, bool readWrite = true) {
     VirtualDeviceSpec s;
     s.product = std::move(product);
     s.readWrite = readWrite;
@@ -158,7 +158,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
             std::unique_lock batch(gate);
             for (int i = 0; i < kDevicesPerRound; ++i) {
                 const bool isDisplay = i == displayAt;
-                ids.push_back(bus.plug(isDisplay ? spec(kDisplay) : spec(u"Other", i % 3 != 0)));
+                ids.push_back(bus.plug(isDisplay ? desc(kDisplay) : desc(u"Other", i % 3 != 0)));
                 if (isDisplay) {
                     current.set(ids.back());
                 }
@@ -212,9 +212,9 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
     QVERIFY(commandsWritten > 0);
 
     // After the storm: the right devices listed, the display connected and working both ways.
-    const std::string display = bus.plug(spec(kDisplay));
-    bus.plug(spec(u"Keyboard"));
-    bus.plug(spec(u"Locked", false));
+    const std::string display = bus.plug(desc(kDisplay));
+    bus.plug(desc(u"Keyboard"));
+    bus.plug(desc(u"Locked", false));
     QVERIFY(linktest::processEventsUntil([&] { return host.listed == 3 && host.connected; }));
     auto names = host.names;
     std::sort(names.begin(), names.end());
@@ -240,7 +240,7 @@ void LinkStormTest::displayVanishesInTheMiddleOfAWrite() {
     VirtualBus bus;
     DeviceController c(bus);
     Host host(c);
-    const std::string first = bus.plug(spec(kDisplay));
+    const std::string first = bus.plug(desc(kDisplay));
     QVERIFY(linktest::processEventsUntil([&] { return host.connected.load(); }));
 
     bus.setWritesStalled(first, true);
@@ -254,7 +254,7 @@ void LinkStormTest::displayVanishesInTheMiddleOfAWrite() {
     QVERIFY(!written);
     QVERIFY(linktest::processEventsUntil([&] { return !host.connected && host.listed == 0; }));
 
-    const std::string second = bus.plug(spec(kDisplay));
+    const std::string second = bus.plug(desc(kDisplay));
     QVERIFY(linktest::processEventsUntil([&] { return host.connected.load(); }));
     QVERIFY(host.display->writeReport(command.data(), command.size()));
     QCOMPARE(bus.writtenReports(second).size(), std::size_t{1});

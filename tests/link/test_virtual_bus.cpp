@@ -25,13 +25,13 @@ private slots:
 void TestVirtualBus::plugAndUnplugAreDeviceChanges() {
     VirtualBus bus;
     QSignalSpy changes(&bus, &VirtualBus::devicesMayHaveChanged);
-    VirtualDeviceSpec spec;
-    spec.product = u"Other";
-    spec.vendorId = 0xAB;
-    spec.productId = 0x1C;
-    spec.inputReportLength = 9;
-    spec.outputReportLength = 2;
-    const std::string a = bus.plug(spec);
+    VirtualDeviceSpec desc;
+    desc.product = u"Other";
+    desc.vendorId = 0xAB;
+    desc.productId = 0x1C;
+    desc.inputReportLength = 9;
+    desc.outputReportLength = 2;
+    const std::string a = bus.plug(desc);
     const std::string b = bus.plug(VirtualDeviceSpec{});
     QCOMPARE(changes.count(), 2);
 
