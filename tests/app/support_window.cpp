@@ -73,6 +73,14 @@ void WindowFixture::closeWindow() {
     window_.reset();
 }
 
+QStringList listed(const app::TFMain& w) {
+    QStringList items;
+    for (int i = 0; i < w.ListBox1->count(); ++i) {
+        items << w.ListBox1->item(i)->text();
+    }
+    return items;
+}
+
 std::vector<std::uint8_t> inputReport(std::initializer_list<std::uint8_t> data,
                                       std::size_t length) {
     std::vector<std::uint8_t> r(length, 0);

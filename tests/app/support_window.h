@@ -52,6 +52,9 @@ private:
     std::unique_ptr<app::TFMain> window_;
 };
 
+// The texts of ListBox1's items, in order.
+QStringList listed(const app::TFMain& w);
+
 // An input report of the given length: report ID 1, then the bytes, zero fill.
 std::vector<std::uint8_t> inputReport(std::initializer_list<std::uint8_t> data,
                                       std::size_t length = 65);

@@ -6,6 +6,7 @@
 #include <QTest>
 
 using testing::inputReport;
+using testing::listed;
 using testing::WindowFixture;
 
 namespace {
@@ -17,14 +18,6 @@ hidlink::VirtualDeviceSpec device(std::u16string product, bool readWrite = true)
     s.product = std::move(product);
     s.readWrite = readWrite;
     return s;
-}
-
-QStringList listed(const app::TFMain& w) {
-    QStringList items;
-    for (int i = 0; i < w.ListBox1->count(); ++i) {
-        items << w.ListBox1->item(i)->text();
-    }
-    return items;
 }
 
 } // namespace

@@ -20,6 +20,7 @@
 #include <thread>
 
 using testing::inputReport;
+using testing::listed;
 using testing::WindowFixture;
 
 namespace {
@@ -34,14 +35,6 @@ hidlink::VirtualDeviceSpec device(std::u16string product, std::uint16_t inputLen
     s.inputReportLength = inputLength;
     s.readWrite = readWrite;
     return s;
-}
-
-QStringList listed(const app::TFMain& w) {
-    QStringList items;
-    for (int i = 0; i < w.ListBox1->count(); ++i) {
-        items << w.ListBox1->item(i)->text();
-    }
-    return items;
 }
 
 // Everything the user can see or the window keeps, except RxBuffer: one line per property.
