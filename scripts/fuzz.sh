@@ -28,7 +28,9 @@ if ! cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}" >"$BUILD/
 fi
 
 export QT_QPA_PLATFORM=offscreen
-export LSAN_OPTIONS="suppressions=$ROOT/fuzz/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+# The fuzzers' suppressions come last: a later "suppressions=" replaces an earlier one, and the
+# test script exports its own before calling this one.
+export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$ROOT/fuzz/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
 
