@@ -37,7 +37,6 @@ QString unableToWrite(const QString& path) {
 TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* parent)
     : QWidget(parent), backend_(backend), options_(std::move(options)) {
     setObjectName(QStringLiteral("TFMain"));
-    setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(designFont());
     setWindowIcon(programIcon());
     setFixedSize(kClientWidth, kClientHeight);

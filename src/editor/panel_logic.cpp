@@ -20,6 +20,14 @@ QString decimal(unsigned v) {
     return QString::number(v);
 }
 
+// Shows panel k and hides the other two, in panel order.
+void showOnlyPanel(const WorkModeControls& c, int k) {
+    const auto panels = modePanels(c);
+    for (int i = 0; i < 3; ++i) {
+        panels[i]->setVisible(i + 1 == k);
+    }
+}
+
 // Checks the mode's own button and unchecks the others, then shows only its panel, each in
 // the order of the three modes.
 void setModeControls(const WorkModeControls& c, int k) {
@@ -27,10 +35,7 @@ void setModeControls(const WorkModeControls& c, int k) {
     for (int i = 0; i < 3; ++i) {
         buttons[i]->setChecked(i + 1 == k);
     }
-    const auto panels = modePanels(c);
-    for (int i = 0; i < 3; ++i) {
-        panels[i]->setVisible(i + 1 == k);
-    }
+    showOnlyPanel(c, k);
 }
 
 void showRows(const RowControlsTable& t, const RowGroups& g, const protocol::WorkModeSettings& s) {
@@ -62,10 +67,7 @@ void selectModePanel(const WorkModeControls& c, int k) {
             buttons[i]->setChecked(false);
         }
     }
-    const auto panels = modePanels(c);
-    for (int i = 0; i < 3; ++i) {
-        panels[i]->setVisible(i + 1 == k);
-    }
+    showOnlyPanel(c, k);
 }
 
 void followRowCheck(const RowControlsTable& t, const RowGroups& g, int row) {
