@@ -10,7 +10,7 @@ run_packages=(
   fonts-wine fonts-dejavu-core
 )
 test_packages=(
-  xvfb xauth xdotool imagemagick x11-apps
+  xvfb xauth xdotool imagemagick x11-apps x11-utils
   clang libclang-rt-14-dev libbenchmark-dev
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
   python3 procps

@@ -119,6 +119,9 @@ bool TFMain::loadConfig() {
                              ini.writeInteger(kOptions, kLanguage, 0);
         if (!written) {
             showErrorBox(unableToWrite(IniFileName));
+            // The top left corner, said explicitly: a window without a position of its own
+            // is placed where the window manager likes.
+            move(0, 0);
             return false;
         }
     }
