@@ -41,6 +41,7 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     setWindowIcon(programIcon());
     setFixedSize(kClientWidth, kClientHeight);
     buildControls();
+    i18n::applyFonts(this); // the same in both languages, so in force from the start
     siLang1.setApplyHook([this](int language) { i18n::applyTranslation(this, language); });
     JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
     connectHandlers();
