@@ -8,8 +8,10 @@
 #include <atomic>
 #include <csignal>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <thread>
 #include <unistd.h>
 
@@ -53,6 +55,32 @@ public:
 private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
+    bool ok_ = false;
+};
+
+// Takes away, for the calling thread only, root's right to ignore file permissions, so that
+// a folder's mode applies as it does to a normal user. Nothing to take for a normal user.
+class PermissionsApply {
+public:
+    PermissionsApply() {
+        header_.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &header_, saved_) != 0) {
+            return;
+        }
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~PermissionsApply() {
+        if (ok_) {
+            ::syscall(SYS_capset, &header_, saved_);
+        }
+    }
+    bool ok() const { return ok_; }
+
+private:
+    __user_cap_header_struct header_{};
+    __user_cap_data_struct saved_[2]{};
     bool ok_ = false;
 };
 
@@ -149,34 +177,49 @@ private slots:
     // byte for byte, whether the file is replaced or, being linked under another name,
     // written in place.
     void fullDiskKeepsTheOldText_data() {
-        QTest::addColumn<bool>("hardLinked");
-        QTest::newRow("replaced by a new file") << false;
-        QTest::newRow("written in place") << true;
+        QTest::addColumn<QString>("how");
+        QTest::newRow("replaced by a new file") << "replaced";
+        QTest::newRow("in place, linked under another name") << "hard link";
+        QTest::newRow("in place, in a folder that may not be written") << "read-only folder";
     }
     void fullDiskKeepsTheOldText() {
-        QFETCH(bool, hardLinked);
+        QFETCH(QString, how);
         QTemporaryDir dir;
         const QString path = dir.filePath("config.ini");
         QVERIFY(writeBytes(path, kOld));
-        if (hardLinked) {
+        if (how == "hard link") {
             QCOMPARE(::link(native(path).constData(), native(dir.filePath("other")).constData()),
                      0);
         }
+        struct stat before {};
+        QCOMPARE(::stat(native(path).constData(), &before), 0);
+        const bool readOnlyFolder = how == "read-only folder";
+        QVERIFY(!readOnlyFolder ||
+                QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
-            FileSizeCap cap(rlim_t(kOld.size()));
-            QVERIFY(cap.ok());
-            // The new text is longer than the old one and so does not fit.
-            QVERIFY(!IniFile(path).writeInteger("Options", "ScreenTop", 123456789));
+            PermissionsApply asUser;
+            QVERIFY(asUser.ok());
+            {
+                FileSizeCap cap(rlim_t(kOld.size()));
+                QVERIFY(cap.ok());
+                // The new text is longer than the old one and so does not fit.
+                QVERIFY(!IniFile(path).writeInteger("Options", "ScreenTop", 123456789));
+            }
+            QCOMPARE(readBytes(path), kOld);
+            // With room again the same write goes through.
+            QVERIFY(IniFile(path).writeInteger("Options", "ScreenTop", 123456789));
         }
-        QCOMPARE(readBytes(path), kOld);
+        QVERIFY(QFile::setPermissions(dir.path(),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+        QCOMPARE(readBytes(path), QByteArray(kOld).replace("ScreenTop=1", "ScreenTop=123456789"));
+        struct stat after {};
+        QCOMPARE(::stat(native(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino == before.st_ino, how != "replaced"); // in place: the same file
         QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
         left.sort();
         const QStringList expected =
-            hardLinked ? QStringList{"config.ini", "other"} : QStringList{"config.ini"};
+            how == "hard link" ? QStringList{"config.ini", "other"} : QStringList{"config.ini"};
         QCOMPARE(left, expected);
-        // With room again the same write goes through.
-        QVERIFY(IniFile(path).writeInteger("Options", "ScreenTop", 123456789));
-        QCOMPARE(readBytes(path), QByteArray(kOld).replace("ScreenTop=1", "ScreenTop=123456789"));
     }
 
     // A new file that cannot be written whole is not left behind half written.
