@@ -5,6 +5,7 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
+  dpkg-dev file help2man  # the package's library dependencies; the manual pages
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libhidapi-dev libudev-dev
   fonts-wine fonts-dejavu-core
@@ -14,6 +15,7 @@ test_packages=(
   clang libclang-rt-14-dev libbenchmark-dev
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
   python3 procps
+  lintian desktop-file-utils appstream bash-completion man-db  # the package test
 )
 
 wanted=("${run_packages[@]}")
