@@ -15,7 +15,9 @@ echo "package: $(basename "$deb")"
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-dpkg_root=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null)
+# Minimal systems often keep manual pages and documentation out of every install
+# (path-exclude in /etc/dpkg/dpkg.cfg.d); the test installs the whole package regardless.
+dpkg_root=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null --path-include='/*')
 
 # The scratch root has no other packages: dependency warnings are expected there.
 "${dpkg_root[@]}" -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
