@@ -28,7 +28,5 @@ run_preset dev
 run_preset asan
 run_preset tsan --target tests_link
 
-if [ -x scripts/fuzz.sh ]; then
-  echo "=== fuzzing"
-  scripts/fuzz.sh
-fi
+echo "=== fuzzing"
+scripts/fuzz.sh

@@ -20,22 +20,18 @@ dpkg_root=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null)
 "${dpkg_root[@]}" -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 expected=(
   usr/bin/tarvik
+  usr/bin/tarvik-cli
   usr/lib/udev/rules.d/70-tarvik.rules
   usr/share/applications/tarvik.desktop
   usr/share/icons/hicolor/48x48/apps/tarvik.png
   usr/share/icons/hicolor/scalable/apps/tarvik.svg
 )
-if [ -f "$build_dir/src/cli/tarvik-cli" ]; then
-  expected+=(usr/bin/tarvik-cli)
-fi
 for f in "${expected[@]}"; do
   [ -e "$root/$f" ] || { echo "missing after install: /$f"; exit 1; }
 done
 version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarvik" --version 2>/dev/null) || true
 [[ "$version" == *"1.00"* ]] || { echo "installed tarvik does not start: '$version'"; exit 1; }
-if [ -x "$root/usr/bin/tarvik-cli" ]; then
-  "$root/usr/bin/tarvik-cli" --help >/dev/null || { echo "installed tarvik-cli does not start"; exit 1; }
-fi
+"$root/usr/bin/tarvik-cli" --help >/dev/null || { echo "installed tarvik-cli does not start"; exit 1; }
 
 "${dpkg_root[@]}" -r tarvik >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; exit 1; }
 left=$(cd "$root" && find . -path ./var -prune -o -type f -print | head -n 5)
