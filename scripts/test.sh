@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test:
-# the plain build (with the virtual-machine test of the real HID path and the Debian package),
+# Installs what is missing, checks that every C++ file keeps the repository's .clang-format,
+# builds everything with warnings as errors and runs every test: the plain build (with the virtual-machine test of the real HID path and the Debian package),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build, then the ThreadSanitizer build
 # of the link tests, then each fuzzer for a bounded time.
 set -euo pipefail
@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+
+# clang-format 14 (Debian's); another version may format the same file differently.
+echo "=== format check"
+find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort |
+  xargs clang-format-14 --dry-run --Werror
 
 run_preset() {
   local preset=$1
