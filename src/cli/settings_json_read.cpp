@@ -241,10 +241,10 @@ int FormReader::listValue(const QJsonValue& v, const QString& field, int items) 
 
 int FormReader::typeValue(const QJsonValue& v, const QString& field) {
     if (!v.isString()) {
-        return listValue(v, field, int(kTypeNames.size()));
+        return listValue(v, field, int(protocol::kRegisterTypes.size()));
     }
-    for (std::size_t i = 0; i < kTypeNames.size(); ++i) {
-        if (v.toString() == QLatin1String(kTypeNames[i].data())) {
+    for (std::size_t i = 0; i < protocol::kRegisterTypes.size(); ++i) {
+        if (v.toString() == QLatin1String(protocol::kRegisterTypes[i].data())) {
             return int(i);
         }
     }

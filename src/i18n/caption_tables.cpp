@@ -1,8 +1,21 @@
 #include "i18n/caption_tables.h"
 
+#include "protocol/commands.h"
+#include "protocol/settings_block.h"
+
 #include <array>
 
 namespace i18n {
+
+namespace {
+
+// The lists whose items are the same in every language take them from the protocol's tables.
+template <std::size_t N>
+std::vector<std::string_view> items(const std::array<std::string_view, N>& list) {
+    return {list.begin(), list.end()};
+}
+
+} // namespace
 
 std::span<const CaptionRow> captionTable() {
     // "Konfiguracja trybu pracy " and "Odczytaj ustawienia " end with a blank.
@@ -37,9 +50,9 @@ std::span<const ListRow> listTable() {
     using Entries = std::vector<std::string_view>;
     static const Entries noYesPl = {"Nie", "Tak"};
     static const Entries noYesEn = {"No", "Yes"};
-    static const Entries types = {"WORD", "DWORD", "INT", "DINT", "REAL"};
-    static const Entries points = {"0", "1", "2", "3", "4", "5"};
-    static const Entries bauds = {"9600", "19200", "38400", "56000", "57600", "115200"};
+    static const Entries types = items(protocol::kRegisterTypes);
+    static const Entries points = items(protocol::kDecimalPoints);
+    static const Entries bauds = items(protocol::kBaudRates);
     static const std::array<ListRow, 4> rows = {{
         {{"m1_blink", "m2_blink", "m3_blink", "m4_blink", "m1_disp", "m2_disp", "m3_disp",
           "m4_disp", "ms1_blink", "ms2_blink", "ms3_blink", "ms4_blink"},
