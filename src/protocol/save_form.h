@@ -86,7 +86,7 @@ inline constexpr const EditFieldInfo& editFieldInfo(EditField f) {
 std::string_view editFieldName(EditField f);
 
 // The edit of a mode's role (row: the register row for FieldRole::Register), or nothing when
-// the mode has no such edit (Slave has no interval, Master-slave no interval either).
+// the mode has no such edit (only Master has an interval, Slave has no rows).
 std::optional<EditField> editFieldOf(WorkMode mode, FieldRole role, int row = -1);
 
 struct FormRow {
