@@ -25,8 +25,8 @@ if ! cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}" >"$BUILD/
 fi
 
 export QT_QPA_PLATFORM=offscreen
-# The fuzzers' suppressions come last: a later "suppressions=" replaces an earlier one, and the
-# test script exports its own before calling this one.
+# The fuzzers' suppressions come last: a later "suppressions=" replaces an earlier one that a
+# caller may have exported.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$ROOT/fuzz/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"
