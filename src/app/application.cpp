@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/error_box.h"
+#include "version.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -10,7 +11,7 @@ namespace app {
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     setApplicationName(QStringLiteral("tarvik"));
     setApplicationDisplayName(kApplicationTitle);
-    setApplicationVersion(QStringLiteral("1.00"));
+    setApplicationVersion(QString::fromStdString(version::shortText()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

@@ -8,6 +8,7 @@
 #include "editor/control_factory.h"
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
+#include "version.h"
 
 #include <QCloseEvent>
 
@@ -15,7 +16,7 @@ namespace app {
 namespace {
 
 const QString kCaption = QStringLiteral("Tarvik-MODBUS PC - ");
-const QString kVersion = QStringLiteral("1.00");
+const QString kVersion = QString::fromStdString(version::shortText());
 const QString kOptions = QStringLiteral("Options");
 const QString kScreenTop = QStringLiteral("ScreenTop");
 const QString kScreenLeft = QStringLiteral("ScreenLeft");

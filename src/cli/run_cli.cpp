@@ -6,6 +6,7 @@
 #include "cli/settings_json.h"
 #include "link/hidapi_backend.h"
 #include "sim/backend_choice.h"
+#include "version.h"
 
 #include <QFile>
 
@@ -178,7 +179,9 @@ int runCliMain(const QStringList& arguments, CliIo io) {
     const ParsedOptions parsed = parseCliOptions(arguments);
     if (parsed.help || parsed.version) {
         io.out << (parsed.help ? helpText()
-                               : QStringLiteral("tarvik-cli %1\n").arg(TARVIK_VERSION));
+                               : QStringLiteral("tarvik-cli %1\n")
+                                     .arg(QLatin1String(version::kFull.data(),
+                                                        qsizetype(version::kFull.size()))));
         io.out.flush();
         return toInt(ExitCode::Ok);
     }
