@@ -15,10 +15,7 @@ JOBS="${FUZZ_BUILD_JOBS:-2}"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DTARVIK_BUILD_FUZZ=ON \
     -DTARVIK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 
-all_targets=(report_descriptor response_dispatch ini_file emulator_line)
-if [[ -f "$ROOT/src/cli/CMakeLists.txt" && -f "$ROOT/fuzz/fuzz_settings_json.cpp" ]]; then
-    all_targets+=(settings_json)
-fi
+all_targets=(report_descriptor response_dispatch ini_file emulator_line settings_json)
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 
 if ! cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}" >"$BUILD/build.log" 2>&1; then
@@ -28,8 +25,8 @@ if ! cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}" >"$BUILD/
 fi
 
 export QT_QPA_PLATFORM=offscreen
-# The fuzzers' suppressions come last: a later "suppressions=" replaces an earlier one, and the
-# test script exports its own before calling this one.
+# The fuzzers' suppressions come last: a later "suppressions=" replaces an earlier one that a
+# caller may have exported.
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$ROOT/fuzz/lsan.supp"
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1${ASAN_OPTIONS:+:$ASAN_OPTIONS}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1${UBSAN_OPTIONS:+:$UBSAN_OPTIONS}"

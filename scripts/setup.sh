@@ -5,15 +5,17 @@ set -euo pipefail
 
 run_packages=(
   cmake g++ make pkg-config
+  dpkg-dev file help2man  # the package's library dependencies; the manual pages
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libhidapi-dev libudev-dev
   fonts-wine fonts-dejavu-core
 )
 test_packages=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils
-  clang libclang-rt-14-dev libbenchmark-dev
+  clang libclang-rt-14-dev libbenchmark-dev clang-format-14
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
   python3 procps
+  lintian desktop-file-utils appstream bash-completion man-db  # the package test
 )
 
 wanted=("${run_packages[@]}")

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with warnings as errors and runs every test:
-# the plain build (with the virtual-machine test of the real HID path and the Debian package),
+# Installs what is missing, checks that every C++ file keeps the repository's .clang-format,
+# builds everything with warnings as errors and runs every test: the plain build (with the virtual-machine test of the real HID path and the Debian package),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build, then the ThreadSanitizer build
 # of the link tests, then each fuzzer for a bounded time.
 set -euo pipefail
@@ -8,6 +8,11 @@ cd "$(dirname "$0")/.."
 scripts/setup.sh test
 export QT_QPA_PLATFORM=offscreen
 jobs=$(nproc)
+
+# clang-format 14 (Debian's); another version may format the same file differently.
+echo "=== format check"
+find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort |
+  xargs clang-format-14 --dry-run --Werror
 
 run_preset() {
   local preset=$1
@@ -21,14 +26,11 @@ run_preset() {
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-export LSAN_OPTIONS=suppressions=$PWD/tests/lsan.supp
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 
 run_preset dev
 run_preset asan
 run_preset tsan --target tests_link
 
-if [ -x scripts/fuzz.sh ]; then
-  echo "=== fuzzing"
-  scripts/fuzz.sh
-fi
+echo "=== fuzzing"
+scripts/fuzz.sh

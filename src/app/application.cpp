@@ -1,6 +1,7 @@
 #include "app/application.h"
 
 #include "app/error_box.h"
+#include "version.h"
 
 #include <QFile>
 #include <QFontDatabase>
@@ -11,7 +12,7 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // No display name is set: the platform would append it to every window title, and the
     // title bar must read exactly the window's caption.
     setApplicationName(QStringLiteral("tarvik"));
-    setApplicationVersion(QStringLiteral("1.00"));
+    setApplicationVersion(QString::fromStdString(version::shortText()));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

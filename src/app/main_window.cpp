@@ -3,10 +3,12 @@
 #include "app/error_box.h"
 #include "app/pictures.h"
 #include "config/config_location.h"
+#include "config/config_log.h"
 #include "config/ini_file.h"
 #include "editor/control_factory.h"
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
+#include "version.h"
 
 #include <QCloseEvent>
 
@@ -14,7 +16,7 @@ namespace app {
 namespace {
 
 const QString kCaption = QStringLiteral("Tarvik-MODBUS PC - ");
-const QString kVersion = QStringLiteral("1.00");
+const QString kVersion = QString::fromStdString(version::shortText());
 const QString kOptions = QStringLiteral("Options");
 const QString kScreenTop = QStringLiteral("ScreenTop");
 const QString kScreenLeft = QStringLiteral("ScreenLeft");
@@ -118,6 +120,7 @@ bool TFMain::loadConfig() {
         const bool written = ini.writeInteger(kOptions, kScreenTop, 0) &&
                              ini.writeInteger(kOptions, kScreenLeft, 0) &&
                              ini.writeInteger(kOptions, kLanguage, 0);
+        qCDebug(config::lcConfig) << (written ? "created" : "could not create") << IniFileName;
         if (!written) {
             showErrorBox(unableToWrite(IniFileName));
             // The top left corner, said explicitly: a window without a position of its own
@@ -132,6 +135,8 @@ bool TFMain::loadConfig() {
     const int language = ini.readInteger(kOptions, kLanguage, 2);
     const bool known = language >= 0 && language < i18n::kNumLanguages;
     siLangCombo1->setCurrentIndex(known ? language : i18n::kLanguageEnglish - 1);
+    qCDebug(config::lcConfig) << "read" << IniFileName << "top" << top << "left" << left
+                              << "language" << language;
     return true;
 }
 
@@ -140,6 +145,9 @@ void TFMain::FormClose() {
     const bool written = ini.writeInteger(kOptions, kScreenTop, pos().y()) &&
                          ini.writeInteger(kOptions, kScreenLeft, pos().x()) &&
                          ini.writeInteger(kOptions, kLanguage, siLangCombo1->currentIndex());
+    qCDebug(config::lcConfig) << (written ? "wrote" : "could not write") << IniFileName << "top"
+                              << pos().y() << "left" << pos().x() << "language"
+                              << siLangCombo1->currentIndex();
     if (!written) {
         showErrorBox(unableToWrite(IniFileName));
     }

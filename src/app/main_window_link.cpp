@@ -1,5 +1,6 @@
 // TFMain: finding the display among the HID devices, and moving reports to and from it.
 #include "app/main_window.h"
+#include "app/protocol_log.h"
 #include "link/device_label.h"
 #include "link/output_frame.h"
 
@@ -98,6 +99,7 @@ void TFMain::SendCommand(const std::uint8_t* payload, std::uint32_t length) {
         const hidlink::OutputFrame frame =
             hidlink::buildOutputFrame(payload, length, CurrentDevice->outputReportLength());
         if (frame.length > 0) {
+            qCDebug(lcProtocol).noquote() << "command sent:" << hexOf(payload, length);
             CurrentDevice->writeReport(frame.bytes.data(), frame.length);
         }
     } catch (...) {
@@ -108,6 +110,7 @@ void TFMain::SendCommand(const std::uint8_t* payload, std::uint32_t length) {
 void TFMain::HidDataReceived(hidlink::HidDevice&, std::uint8_t, const std::uint8_t* Data,
                              std::uint16_t Size) {
     const std::size_t n = std::min<std::size_t>(Size, RxBuffer.size());
+    qCDebug(lcProtocol).noquote() << "answer dispatched:" << hexOf(Data, n);
     if (n > 0 && Data != nullptr) {
         std::memcpy(RxBuffer.data(), Data, n);
     }

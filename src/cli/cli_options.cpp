@@ -1,5 +1,7 @@
 #include "cli/cli_options.h"
 
+#include "cli/reporter.h"
+
 #include <QCommandLineParser>
 
 namespace cli {
@@ -14,9 +16,16 @@ const QCommandLineOption kEmulator(QStringLiteral("emulator"), QString(), QStrin
 const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")});
 const QCommandLineOption kVersion(QStringLiteral("version"));
 
-ParsedOptions usage(const QString& error) {
+// A word of the command line inside a message: control characters, which would break the
+// message's one line, become '?'.
+QString quoted(const QString& word) {
+    return QLatin1Char('"') + printable(word) + QLatin1Char('"');
+}
+
+ParsedOptions usage(const QString& error, const QStringList& words) {
     ParsedOptions p;
     p.error = error;
+    p.usage = usageLine(words.value(0));
     return p;
 }
 
@@ -29,41 +38,50 @@ std::optional<int> timeoutOf(const QString& text) {
     return ms;
 }
 
-// How many argument words each command takes after its name (and sub-command).
-bool wordsFit(const QStringList& w, QString* error) {
-    const QString what = w.join(QLatin1Char(' '));
-    const auto expect = [&](qsizetype n, const QString& form) {
-        if (w.size() != n) {
-            *error = QStringLiteral("usage: tarvik-cli %1").arg(form);
-            return false;
-        }
-        return true;
-    };
+// The argument a "set" takes, or nothing for a command without get and set.
+QString setArgument(const QString& cmd) {
+    if (cmd == u"settings") {
+        return QStringLiteral("FILE|-");
+    }
+    if (cmd == u"baud") {
+        return QStringLiteral("VALUE");
+    }
+    if (cmd == u"contrast") {
+        return QStringLiteral("PERCENT");
+    }
+    return QString();
+}
+
+// The words after the command name must be exactly what the command takes: nothing for list
+// and diag, "get" or "set ARGUMENT" for the others.
+std::optional<QString> wordsError(const QStringList& w) {
     const QString cmd = w.value(0);
-    const QString sub = w.value(1);
-    if (cmd == u"list") {
-        return expect(1, QStringLiteral("list"));
+    if (w.isEmpty()) {
+        return QStringLiteral("no command given");
     }
-    if (cmd == u"diag") {
-        return expect(1, QStringLiteral("diag [--json]"));
+    const bool noSub = cmd == u"list" || cmd == u"diag";
+    const QString arg = setArgument(cmd);
+    if (!noSub && arg.isEmpty()) {
+        return QStringLiteral("unknown command %1").arg(quoted(cmd));
     }
-    if (cmd == u"settings" || cmd == u"baud" || cmd == u"contrast") {
-        const QString arg = cmd == u"settings" ? QStringLiteral("FILE|-")
-                            : cmd == u"baud"   ? QStringLiteral("VALUE")
-                                               : QStringLiteral("PERCENT");
-        if (sub == u"get") {
-            return expect(2, cmd + QStringLiteral(" get"));
+    qsizetype takes = 1;
+    if (!noSub) {
+        const QString sub = w.value(1);
+        if (sub.isEmpty()) {
+            return QStringLiteral("%1 needs get or set").arg(cmd);
         }
-        if (sub == u"set") {
-            return expect(3, cmd + QStringLiteral(" set ") + arg);
+        if (sub != u"get" && sub != u"set") {
+            return QStringLiteral("unknown %1 command %2; use get or set").arg(cmd, quoted(sub));
         }
-        *error = QStringLiteral("usage: tarvik-cli %1 get | %1 set %2").arg(cmd, arg);
-        return false;
+        takes = sub == u"get" ? 2 : 3;
+        if (w.size() < takes) {
+            return QStringLiteral("%1 set needs %2").arg(cmd, arg);
+        }
     }
-    *error = what.isEmpty()
-                 ? QStringLiteral("no command given; see tarvik-cli --help")
-                 : QStringLiteral("unknown command \"%1\"; see tarvik-cli --help").arg(cmd);
-    return false;
+    if (w.size() > takes) {
+        return QStringLiteral("unexpected argument %1").arg(quoted(w.at(takes)));
+    }
+    return std::nullopt;
 }
 
 std::optional<QString> optionConflict(const CliOptions& o) {
@@ -89,7 +107,7 @@ ParsedOptions parseCliOptions(const QStringList& arguments) {
     QCommandLineParser parser;
     parser.addOptions({kDevice, kAll, kTimeout, kJson, kSimulate, kEmulator, kHelp, kVersion});
     if (!parser.parse(arguments)) {
-        return usage(parser.errorText());
+        return usage(printable(parser.errorText()), parser.positionalArguments());
     }
     ParsedOptions p;
     if (parser.isSet(kHelp) || parser.isSet(kVersion)) {
@@ -108,26 +126,43 @@ ParsedOptions parseCliOptions(const QStringList& arguments) {
         const auto ms = timeoutOf(parser.value(kTimeout));
         if (!ms) {
             return usage(QStringLiteral("--timeout must be a whole number of milliseconds, "
-                                        "1 to %1")
-                             .arg(kMaxTimeoutMs));
+                                        "1 to %1, not %2")
+                             .arg(kMaxTimeoutMs)
+                             .arg(quoted(parser.value(kTimeout))),
+                         o.words);
         }
         o.timeoutMs = *ms;
     }
     if (parser.isSet(kDevice) && o.device.isEmpty()) {
-        return usage(QStringLiteral("--device needs a device path (see tarvik-cli list)"));
+        return usage(QStringLiteral("--device needs a device path (see tarvik-cli list)"), o.words);
     }
     if (parser.isSet(kEmulator) && o.backend.emulatorPath.isEmpty()) {
-        return usage(QStringLiteral("--emulator needs the path of the emulator's socket"));
+        return usage(QStringLiteral("--emulator needs the path of the emulator's socket"), o.words);
     }
-    QString error;
-    if (!wordsFit(o.words, &error)) {
-        return usage(error);
+    if (const auto error = wordsError(o.words)) {
+        return usage(*error, o.words);
     }
     if (const auto conflict = optionConflict(o)) {
-        return usage(*conflict);
+        return usage(*conflict, o.words);
     }
     p.options = std::move(o);
     return p;
+}
+
+QString usageLine(const QString& command) {
+    const QString arg = setArgument(command);
+    QString form;
+    if (command == u"list") {
+        form = QStringLiteral("list");
+    } else if (command == u"diag") {
+        form = QStringLiteral("diag [--json]");
+    } else if (!arg.isEmpty()) {
+        form = QStringLiteral("%1 get | %1 set %2").arg(command, arg);
+    } else {
+        return QStringLiteral("usage: tarvik-cli [options] COMMAND (tarvik-cli --help lists the "
+                              "commands and options)");
+    }
+    return QStringLiteral("usage: tarvik-cli [options] %1 (see tarvik-cli --help)").arg(form);
 }
 
 QString helpText() {

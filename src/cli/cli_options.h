@@ -26,11 +26,16 @@ struct ParsedOptions {
     std::optional<CliOptions> options; // set when the command line is usable
     bool help = false;                 // --help: print helpText() and end with 0
     bool version = false;              // --version
-    QString error;                     // a usage error
+    QString error;                     // a usage error: one line, no line end
+    QString usage;                     // with error: the usage line of the command given
 };
 
 // arguments[0] is the program's name, as in QCoreApplication::arguments().
 ParsedOptions parseCliOptions(const QStringList& arguments);
+
+// The usage line for a command line that was refused: the form of the command it names, or
+// the general form with a pointer to --help.
+QString usageLine(const QString& command);
 
 // The text of --help: commands, options and exit codes.
 QString helpText();

@@ -1,10 +1,12 @@
 #include "cli/run_cli.h"
 
+#include "cli/cli_log.h"
 #include "cli/commands.h"
 #include "cli/select_displays.h"
 #include "cli/settings_json.h"
 #include "link/hidapi_backend.h"
 #include "sim/backend_choice.h"
+#include "version.h"
 
 #include <QFile>
 
@@ -72,6 +74,22 @@ Prepared prepareCommand(const CliOptions& o, Reporter& r, QIODevice* in) {
     return get ? prepareContrastGet() : prepareContrastSet(arg, r);
 }
 
+const char* statusName(Answer::Status s) {
+    switch (s) {
+    case Answer::Status::Answered:
+        return "received:";
+    case Answer::Status::NoAnswer:
+        return "missing (time-out)";
+    case Answer::Status::Gone:
+        return "missing (device gone)";
+    case Answer::Status::WriteFailed:
+        return "missing (write failed)";
+    case Answer::Status::TooLong:
+        return "missing (command too long, not sent)";
+    }
+    return "";
+}
+
 QString commandNameFor(const Request& req) {
     return QStringLiteral("%1 (command %2)").arg(req.name).arg(req.payload.at(0));
 }
@@ -82,7 +100,9 @@ ExitCode runRequest(DisplaySession& session, const ListedDevice& d, const Reques
         r.err(accessDeniedMessage(d.path));
         return ExitCode::AccessDenied;
     }
+    qCDebug(lcProtocol).noquote() << "sending to" << d.path.c_str() << hexOf(req.payload);
     const Answer a = session.exchange(*d.device, req.payload, timeoutMs);
+    qCDebug(lcProtocol).noquote() << "answer" << statusName(a.status) << hexOf(a.data);
     switch (a.status) {
     case Answer::Status::TooLong:
         r.err(QStringLiteral("the display's output report (%1 bytes with its ID) cannot carry "
@@ -123,6 +143,8 @@ int runPrepared(const Prepared& p, const CliOptions& o, hidlink::HidBackend& bac
         return toInt(runList(session.devices(), r));
     }
     const Selection selection = selectDisplays(session.devices(), o.device, o.all);
+    qCDebug(lcCli) << session.devices().size() << "device(s) listed," << selection.targets.size()
+                   << "display(s) chosen";
     if (selection.code != ExitCode::Ok) {
         r.err(selection.error);
         return toInt(selection.code);
@@ -157,15 +179,21 @@ int runCliMain(const QStringList& arguments, CliIo io) {
     const ParsedOptions parsed = parseCliOptions(arguments);
     if (parsed.help || parsed.version) {
         io.out << (parsed.help ? helpText()
-                               : QStringLiteral("tarvik-cli %1\n").arg(TARVIK_VERSION));
+                               : QStringLiteral("tarvik-cli %1\n")
+                                     .arg(QLatin1String(version::kFull.data(),
+                                                        qsizetype(version::kFull.size()))));
         io.out.flush();
         return toInt(ExitCode::Ok);
     }
     if (!parsed.options) {
         r.err(parsed.error);
+        io.err << parsed.usage << '\n';
+        io.err.flush();
         return toInt(ExitCode::Usage);
     }
     const CliOptions& o = *parsed.options;
+    qCDebug(lcCli).noquote() << "command:" << o.words.join(u' ') << "timeout" << o.timeoutMs
+                             << "ms";
     const Prepared p = prepareCommand(o, r, io.in);
     if (p.code != ExitCode::Ok) {
         return toInt(p.code);

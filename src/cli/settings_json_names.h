@@ -1,5 +1,6 @@
 #pragma once
-// Names used in the settings JSON for the work modes and the register types, by index.
+// Names used in the settings JSON for the work modes, by index. Register types are written by
+// the names of the window's type list (protocol::kRegisterTypes).
 #include "protocol/settings_block.h"
 
 #include <array>
@@ -8,9 +9,6 @@
 namespace cli {
 
 inline constexpr std::array<std::string_view, 3> kModeNames = {"slave", "master", "master-slave"};
-inline constexpr std::array<std::string_view, 5> kTypeNames = {"WORD", "DWORD", "INT", "DINT",
-                                                               "REAL"};
-// Items of the decimal-point list: "0" to "5".
-inline constexpr int kDecimalPointItems = 6;
+inline constexpr int kDecimalPointItems = static_cast<int>(protocol::kDecimalPoints.size());
 
 } // namespace cli

@@ -17,6 +17,7 @@ namespace cli {
 namespace {
 
 using protocol::EditField;
+using protocol::FieldRole;
 using protocol::WorkMode;
 
 struct FieldError {
@@ -25,6 +26,23 @@ struct FieldError {
 
 [[noreturn]] void fail(const QString& field, const QString& reason) {
     throw FieldError{field + QStringLiteral(": ") + reason};
+}
+
+// The key of a top-level edit's value.
+QString jsonKey(FieldRole role) {
+    switch (role) {
+    case FieldRole::Address:
+        return QStringLiteral("address");
+    case FieldRole::Timeout:
+        return QStringLiteral("timeout");
+    case FieldRole::Interval:
+        return QStringLiteral("interval");
+    case FieldRole::ChangeScreen:
+        return QStringLiteral("change_time");
+    case FieldRole::Register:
+        break;
+    }
+    return QStringLiteral("address"); // a register row's address, inside its row
 }
 
 QString kindOf(const QJsonValue& v) {
@@ -150,36 +168,19 @@ protocol::WorkModeForm FormReader::read(const QJsonObject& top) {
 
     protocol::WorkModeForm form;
     form.mode = mode;
-    const auto field = [&](EditField f, const char* key) {
-        form[f] = editText(member(top, QString(), QLatin1String(key)), QLatin1String(key));
-    };
-    switch (mode) {
-    case WorkMode::Slave:
-        field(EditField::s_adres, "address");
-        field(EditField::s_timeout, "timeout");
-        break;
-    case WorkMode::Master:
-        field(EditField::m_adres, "address");
-        field(EditField::m_timeout, "timeout");
-        field(EditField::m_freq, "interval");
-        field(EditField::m_change, "change_time");
-        break;
-    case WorkMode::MasterSlave:
-        field(EditField::ms_adres, "address");
-        field(EditField::ms_timeout, "timeout");
-        field(EditField::ms_change, "change_time");
-        break;
+    // In this order; a mode without an edit for a role skips it.
+    for (FieldRole role :
+         {FieldRole::Address, FieldRole::Timeout, FieldRole::Interval, FieldRole::ChangeScreen}) {
+        if (const auto f = protocol::editFieldOf(mode, role)) {
+            const QString key = jsonKey(role);
+            form[*f] = editText(member(top, QString(), key), key);
+        }
     }
     if (mode != WorkMode::Slave) {
         readRows(top, mode, form);
     }
     return form;
 }
-
-constexpr std::array<EditField, protocol::kRegisterRows> kMasterRegs = {
-    EditField::m1_reg, EditField::m2_reg, EditField::m3_reg, EditField::m4_reg};
-constexpr std::array<EditField, protocol::kRegisterRows> kMasterSlaveRegs = {
-    EditField::ms1_reg, EditField::ms2_reg, EditField::ms3_reg, EditField::ms4_reg};
 
 void FormReader::readRows(const QJsonObject& top, WorkMode mode, protocol::WorkModeForm& form) {
     const QJsonValue v = member(top, QString(), QStringLiteral("registers"));
@@ -190,10 +191,9 @@ void FormReader::readRows(const QJsonObject& top, WorkMode mode, protocol::WorkM
     const QJsonArray rows = v.toArray();
     const bool master = mode == WorkMode::Master;
     auto& formRows = master ? form.master : form.masterSlave;
-    const auto& regs = master ? kMasterRegs : kMasterSlaveRegs;
     for (int i = 0; i < protocol::kRegisterRows; ++i) {
-        const auto n = std::size_t(i);
-        formRows[n] = readRow(rows.at(i), i, mode, form[regs[n]]);
+        const EditField address = *protocol::editFieldOf(mode, FieldRole::Register, i);
+        formRows[std::size_t(i)] = readRow(rows.at(i), i, mode, form[address]);
     }
 }
 
@@ -218,7 +218,8 @@ protocol::FormRow FormReader::readRow(const QJsonValue& v, int i, WorkMode mode,
              QStringLiteral("must be true or false, not %1").arg(kindOf(active)));
     }
     row.active = active.toBool();
-    address = editText(member(o, prefix, QStringLiteral("address")), prefix + "address");
+    const QString addressKey = jsonKey(FieldRole::Register);
+    address = editText(member(o, prefix, addressKey), prefix + addressKey);
     row.type = typeValue(member(o, prefix, QStringLiteral("type")), prefix + "type");
     row.point = listValue(member(o, prefix, QStringLiteral("decimal_point")),
                           prefix + "decimal_point", kDecimalPointItems);
@@ -241,10 +242,10 @@ int FormReader::listValue(const QJsonValue& v, const QString& field, int items) 
 
 int FormReader::typeValue(const QJsonValue& v, const QString& field) {
     if (!v.isString()) {
-        return listValue(v, field, int(kTypeNames.size()));
+        return listValue(v, field, int(protocol::kRegisterTypes.size()));
     }
-    for (std::size_t i = 0; i < kTypeNames.size(); ++i) {
-        if (v.toString() == QLatin1String(kTypeNames[i].data())) {
+    for (std::size_t i = 0; i < protocol::kRegisterTypes.size(); ++i) {
+        if (v.toString() == QLatin1String(protocol::kRegisterTypes[i].data())) {
             return int(i);
         }
     }
@@ -290,26 +291,11 @@ ParsedSettings parseSettingsJson(const QByteArray& json) {
 }
 
 QString jsonFieldName(EditField f) {
-    switch (f) {
-    case EditField::s_adres:
-    case EditField::m_adres:
-    case EditField::ms_adres:
-        return QStringLiteral("address");
-    case EditField::s_timeout:
-    case EditField::m_timeout:
-    case EditField::ms_timeout:
-        return QStringLiteral("timeout");
-    case EditField::m_freq:
-        return QStringLiteral("interval");
-    case EditField::m_change:
-    case EditField::ms_change:
-        return QStringLiteral("change_time");
-    default:
-        break;
+    const protocol::EditFieldInfo& info = protocol::editFieldInfo(f);
+    if (info.role == FieldRole::Register) {
+        return QStringLiteral("registers[%1].").arg(info.row) + jsonKey(info.role);
     }
-    const int first =
-        int(f) >= int(EditField::ms1_reg) ? int(EditField::ms1_reg) : int(EditField::m1_reg);
-    return QStringLiteral("registers[%1].address").arg(int(f) - first);
+    return jsonKey(info.role);
 }
 
 } // namespace cli

@@ -21,8 +21,8 @@ QString boolean(bool b) {
 
 // A list value: its name (or true/false) when the list knows it, else the plain number.
 QString typeValue(int index) {
-    if (index >= 0 && index < int(kTypeNames.size())) {
-        return quoted(kTypeNames[std::size_t(index)]);
+    if (index >= 0 && index < int(protocol::kRegisterTypes.size())) {
+        return quoted(protocol::kRegisterTypes[std::size_t(index)]);
     }
     return QString::number(index);
 }

@@ -1,6 +1,8 @@
 #pragma once
 // Translated captions, list entries and fonts of the window, as data. Controls are named by
 // their object names. An empty text for a language changes nothing in that language.
+#include "i18n/languages.h"
+
 #include <span>
 #include <string_view>
 #include <vector>
@@ -9,14 +11,12 @@ namespace i18n {
 
 struct CaptionRow {
     std::vector<std::string_view> controls;
-    std::string_view polish;
-    std::string_view english;
+    PerLanguage<std::string_view> text;
 };
 
 struct ListRow {
     std::vector<std::string_view> controls;
-    std::vector<std::string_view> polish;
-    std::vector<std::string_view> english;
+    PerLanguage<std::vector<std::string_view>> entries;
 };
 
 struct FontRow {

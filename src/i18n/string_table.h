@@ -1,5 +1,7 @@
 #pragma once
-// The texts the program's own code shows, by string id, in both languages (UTF-8).
+// The texts the program's own code shows, by string id, one per language (UTF-8).
+#include "i18n/languages.h"
+
 #include <span>
 #include <string_view>
 
@@ -7,8 +9,7 @@ namespace i18n {
 
 struct StringEntry {
     std::string_view id;
-    std::string_view polish;
-    std::string_view english;
+    PerLanguage<std::string_view> text;
 };
 
 std::span<const StringEntry> stringTable();

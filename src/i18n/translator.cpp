@@ -25,14 +25,14 @@ Translator::Translator(std::string ownerClassName, std::span<const StringEntry> 
     : owner_(std::move(ownerClassName)), table_(table) {}
 
 QString Translator::languageName() const {
-    return fromUtf8(kLanguageNames[static_cast<std::size_t>(active_ - 1)]);
+    return fromUtf8(inLanguage(kLanguageNames, active_));
 }
 
 void Translator::activate(int n) {
     if (n == active_) {
         return;
     }
-    if (n < 1 || n > kNumLanguages) {
+    if (!isLanguage(n)) {
         throw LanguageError(refusalMessage(owner_, n));
     }
     active_ = n;
@@ -45,8 +45,8 @@ QString Translator::getTextOrDefault(const QString& id) const {
     const QByteArray key = id.toUtf8();
     for (const StringEntry& e : table_) {
         if (key == QByteArrayView(e.id.data(), static_cast<qsizetype>(e.id.size()))) {
-            const std::string_view text = active_ == kLanguagePolish ? e.polish : e.english;
-            return fromUtf8(text.empty() ? e.polish : text);
+            const std::string_view text = inLanguage(e.text, active_);
+            return fromUtf8(text.empty() ? inLanguage(e.text, kFallbackLanguage) : text);
         }
     }
     return {};

@@ -1,6 +1,7 @@
 #pragma once
 // The active language and the look-up of string ids. Activating a language applies the
 // translated captions through the apply hook the window installs.
+#include "i18n/languages.h"
 #include "i18n/string_table.h"
 
 #include <QString>
@@ -12,7 +13,8 @@
 
 namespace i18n {
 
-// Raised when a language number outside 1..2 is activated; reaches the application's error box.
+// Raised when a language number outside 1..kNumLanguages is activated; reaches the
+// application's error box.
 class LanguageError : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
@@ -28,11 +30,12 @@ public:
     int activeLanguage() const { return active_; }
     QString languageName() const;
 
-    // n equal to the active language: nothing. 1 or 2: becomes active, then the apply hook runs
-    // for n. Anything else: throws LanguageError, nothing changes.
+    // n equal to the active language: nothing. 1 to kNumLanguages: becomes active, then the
+    // apply hook runs for n. Anything else: throws LanguageError, nothing changes.
     void activate(int n);
 
-    // The text of id in the active language; when empty, the Polish text; unknown id: "".
+    // The text of id in the active language; when empty, the text of kFallbackLanguage (Polish);
+    // unknown id: "".
     QString getTextOrDefault(const QString& id) const;
 
     using ApplyHook = std::function<void(int language)>;
@@ -41,7 +44,7 @@ public:
 private:
     std::string owner_;
     std::span<const StringEntry> table_;
-    int active_ = 2; // the window is designed in English
+    int active_ = kDesignedLanguage;
     ApplyHook apply_;
 };
 

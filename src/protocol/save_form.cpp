@@ -4,12 +4,6 @@ namespace protocol {
 
 namespace {
 
-constexpr std::array<std::string_view, kEditFieldCount> kEditFieldNames = {
-    "s_adres",    "s_timeout", "m_adres", "m_change", "m_timeout", "m_freq",
-    "m1_reg",     "m2_reg",    "m3_reg",  "m4_reg",   "ms_adres",  "ms_change",
-    "ms_timeout", "ms1_reg",   "ms2_reg", "ms3_reg",  "ms4_reg",
-};
-
 struct Bounds {
     std::int32_t lo;
     std::int32_t hi;
@@ -19,11 +13,6 @@ constexpr Bounds kTimeout{0, 60000};
 constexpr Bounds kInterval{50, 60000};
 constexpr Bounds kChange{1, 60000};
 constexpr Bounds kRegister{0, 65535};
-
-constexpr std::array<EditField, kRegisterRows> kMasterRegs = {EditField::m1_reg, EditField::m2_reg,
-                                                              EditField::m3_reg, EditField::m4_reg};
-constexpr std::array<EditField, kRegisterRows> kMasterSlaveRegs = {
-    EditField::ms1_reg, EditField::ms2_reg, EditField::ms3_reg, EditField::ms4_reg};
 
 // Runs the field check of one edit, writes a corrected value back into the form and records
 // the mark. Nothing when the text is not an integer: the caller stops there.
@@ -59,13 +48,13 @@ std::uint16_t u16(std::int32_t v) {
 
 // Row flags and list indices as they stand; register addresses of active rows are checked in
 // row order. Returns false when a register edit is not an integer.
-bool buildRows(Checker& check, const std::array<FormRow, kRegisterRows>& form,
-               const std::array<EditField, kRegisterRows>& regs, WorkModeSettings& s) {
+bool buildRows(Checker& check, const std::array<FormRow, kRegisterRows>& form, WorkMode mode,
+               WorkModeSettings& s) {
     for (std::size_t i = 0; i < kRegisterRows; ++i) {
         RegisterRow& row = s.rows[i];
         row.active = form[i].active;
         if (row.active) {
-            const auto address = check(regs[i], kRegister);
+            const auto address = check(*editFieldOf(mode, FieldRole::Register, int(i)), kRegister);
             if (!address) {
                 return false;
             }
@@ -117,7 +106,7 @@ std::optional<WorkModeSettings> buildMaster(Checker& check, const WorkModeForm& 
     s.deviceAddress = u8(*address);
     s.timeout = u16(*timeout);
     s.interval = u16(*interval);
-    if (!buildRows(check, form.master, kMasterRegs, s)) {
+    if (!buildRows(check, form.master, WorkMode::Master, s)) {
         return std::nullopt;
     }
     s.changeScreen = u16(*change);
@@ -142,7 +131,7 @@ std::optional<WorkModeSettings> buildMasterSlave(Checker& check, const WorkModeF
     s.deviceAddress = u8(*address);
     s.timeout = u16(*timeout);
     s.interval = 0; // this mode has no polling interval
-    if (!buildRows(check, form.masterSlave, kMasterSlaveRegs, s)) {
+    if (!buildRows(check, form.masterSlave, WorkMode::MasterSlave, s)) {
         return std::nullopt;
     }
     for (RegisterRow& row : s.rows) {
@@ -156,7 +145,16 @@ std::optional<WorkModeSettings> buildMasterSlave(Checker& check, const WorkModeF
 
 std::string_view editFieldName(EditField f) {
     const auto i = static_cast<std::size_t>(f);
-    return i < kEditFieldNames.size() ? kEditFieldNames[i] : std::string_view{};
+    return i < kEditFields.size() ? kEditFields[i].name : std::string_view{};
+}
+
+std::optional<EditField> editFieldOf(WorkMode mode, FieldRole role, int row) {
+    for (const EditFieldInfo& info : kEditFields) {
+        if (info.mode == mode && info.role == role && info.row == row) {
+            return info.field;
+        }
+    }
+    return std::nullopt;
 }
 
 SaveOutcome checkAndBuild(WorkModeForm& form) {

@@ -35,8 +35,59 @@ enum class EditField : int {
 };
 inline constexpr int kEditFieldCount = 17;
 
+// What an edit's value is in its work mode's settings.
+enum class FieldRole { Address, Timeout, Interval, ChangeScreen, Register };
+
+// One row per edit, in EditField order: the table the window's edits, the save path and the
+// command-line tool's field names all follow.
+struct EditFieldInfo {
+    EditField field;
+    std::string_view name; // the edit's control name
+    WorkMode mode;         // the panel it is on
+    FieldRole role;
+    int row; // register row 0..3 for FieldRole::Register, otherwise -1
+};
+
+inline constexpr std::array<EditFieldInfo, kEditFieldCount> kEditFields = {{
+    {EditField::s_adres, "s_adres", WorkMode::Slave, FieldRole::Address, -1},
+    {EditField::s_timeout, "s_timeout", WorkMode::Slave, FieldRole::Timeout, -1},
+    {EditField::m_adres, "m_adres", WorkMode::Master, FieldRole::Address, -1},
+    {EditField::m_change, "m_change", WorkMode::Master, FieldRole::ChangeScreen, -1},
+    {EditField::m_timeout, "m_timeout", WorkMode::Master, FieldRole::Timeout, -1},
+    {EditField::m_freq, "m_freq", WorkMode::Master, FieldRole::Interval, -1},
+    {EditField::m1_reg, "m1_reg", WorkMode::Master, FieldRole::Register, 0},
+    {EditField::m2_reg, "m2_reg", WorkMode::Master, FieldRole::Register, 1},
+    {EditField::m3_reg, "m3_reg", WorkMode::Master, FieldRole::Register, 2},
+    {EditField::m4_reg, "m4_reg", WorkMode::Master, FieldRole::Register, 3},
+    {EditField::ms_adres, "ms_adres", WorkMode::MasterSlave, FieldRole::Address, -1},
+    {EditField::ms_change, "ms_change", WorkMode::MasterSlave, FieldRole::ChangeScreen, -1},
+    {EditField::ms_timeout, "ms_timeout", WorkMode::MasterSlave, FieldRole::Timeout, -1},
+    {EditField::ms1_reg, "ms1_reg", WorkMode::MasterSlave, FieldRole::Register, 0},
+    {EditField::ms2_reg, "ms2_reg", WorkMode::MasterSlave, FieldRole::Register, 1},
+    {EditField::ms3_reg, "ms3_reg", WorkMode::MasterSlave, FieldRole::Register, 2},
+    {EditField::ms4_reg, "ms4_reg", WorkMode::MasterSlave, FieldRole::Register, 3},
+}};
+
+constexpr bool editFieldsInOrder() {
+    for (int i = 0; i < kEditFieldCount; ++i) {
+        if (static_cast<int>(kEditFields[static_cast<std::size_t>(i)].field) != i) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(editFieldsInOrder(), "kEditFields has one row per EditField, in its order");
+
+inline constexpr const EditFieldInfo& editFieldInfo(EditField f) {
+    return kEditFields[static_cast<std::size_t>(f)];
+}
+
 // The control name of an edit ("s_adres", "m1_reg", ...).
 std::string_view editFieldName(EditField f);
+
+// The edit of a mode's role (row: the register row for FieldRole::Register), or nothing when
+// the mode has no such edit (only Master has an interval, Slave has no rows).
+std::optional<EditField> editFieldOf(WorkMode mode, FieldRole role, int row = -1);
 
 struct FormRow {
     bool active = false;

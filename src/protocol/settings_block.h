@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 namespace protocol {
 
@@ -32,6 +33,13 @@ static_assert(offset::ChangeScreen + 2 == offset::Reserved);
 static_assert(offset::Shown + kRegisterRows == offset::ChangeScreen);
 
 enum class WorkMode : std::uint8_t { Slave = 0, Master = 1, MasterSlave = 2 };
+
+// Items of the register type list, by index; the index is what a row's type byte holds.
+inline constexpr std::array<std::string_view, 5> kRegisterTypes = {"WORD", "DWORD", "INT", "DINT",
+                                                                   "REAL"};
+// Items of the decimal-point list (digits after the point), by index; the index is what a
+// row's decimal-point byte holds.
+inline constexpr std::array<std::string_view, 6> kDecimalPoints = {"0", "1", "2", "3", "4", "5"};
 
 // One register row as the display sees it. List fields hold the list's item index; -1 (no
 // selection) is encoded as 0xFF, any index as its low byte.

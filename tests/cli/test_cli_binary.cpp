@@ -17,6 +17,8 @@ class CliBinaryTest : public QObject {
 private slots:
     void helpNamesTheExitCodes();
     void usageErrors();
+    void protocolLogOnlyWhenSwitchedOn_data();
+    void protocolLogOnlyWhenSwitchedOn();
     void simulatedDisplay();
     void settingsRoundTripThroughAFile();
     void allDisplaysOfTheEmulator();
@@ -34,10 +36,57 @@ void CliBinaryTest::helpNamesTheExitCodes() {
 void CliBinaryTest::usageErrors() {
     const CliRun unknown = runBinary({"frobnicate"});
     QCOMPARE(unknown.code, cli::toInt(cli::ExitCode::Usage));
-    QCOMPARE(unknown.err,
-             QStringLiteral("tarvik-cli: unknown command \"frobnicate\"; see tarvik-cli --help\n"));
+    QCOMPARE(unknown.out, QString());
+    QCOMPARE(unknown.err, QStringLiteral("tarvik-cli: unknown command \"frobnicate\"\n"
+                                         "usage: tarvik-cli [options] COMMAND (tarvik-cli --help "
+                                         "lists the commands and options)\n"));
     const CliRun timeout = runBinary({"--simulate", "--timeout", "0", "diag"});
     QCOMPARE(timeout.code, cli::toInt(cli::ExitCode::Usage));
+}
+
+// The exchange log is written only when QT_LOGGING_RULES switches it on: then one line for the
+// command sent and one for the answer, both in hex, on standard error; the results on standard
+// output stay as they are.
+void CliBinaryTest::protocolLogOnlyWhenSwitchedOn_data() {
+    QTest::addColumn<QByteArray>("rules");
+    QTest::addColumn<bool>("logged");
+    QTest::newRow("no rules") << QByteArray() << false;
+    QTest::newRow("another category") << QByteArray("tarvik.config.debug=true") << false;
+    QTest::newRow("tarvik.protocol") << QByteArray("tarvik.protocol.debug=true") << true;
+    QTest::newRow("every tarvik category") << QByteArray("tarvik.*=true") << true;
+}
+
+void CliBinaryTest::protocolLogOnlyWhenSwitchedOn() {
+    QFETCH(QByteArray, rules);
+    QFETCH(bool, logged);
+    const QByteArray saved = qgetenv("QT_LOGGING_RULES");
+    qunsetenv("QT_MESSAGE_PATTERN");
+    if (rules.isEmpty()) {
+        qunsetenv("QT_LOGGING_RULES");
+    } else {
+        qputenv("QT_LOGGING_RULES", rules);
+    }
+    const CliRun run = runBinary({"--simulate", "contrast", "set", "40"});
+    if (saved.isNull()) {
+        qunsetenv("QT_LOGGING_RULES");
+    } else {
+        qputenv("QT_LOGGING_RULES", saved);
+    }
+    QCOMPARE(run.code, 0);
+    QCOMPARE(run.out, QStringLiteral("contrast saved: 40\n"));
+    QStringList lines = run.err.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    lines = lines.filter(QStringLiteral("tarvik.protocol: "));
+    if (!logged) {
+        QCOMPARE(lines, QStringList());
+        return;
+    }
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("tarvik.protocol: sending to virtual-1 05 28"));
+    QVERIFY2(QRegularExpression(
+                 QStringLiteral("^tarvik\\.protocol: answer received: 05( [0-9a-f]{2})*$"))
+                 .match(lines.at(1))
+                 .hasMatch(),
+             qPrintable(lines.at(1)));
 }
 
 void CliBinaryTest::simulatedDisplay() {

@@ -3,6 +3,10 @@
 #include "cli/settings_json.h"
 #include "protocol/save_form.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <QtTest>
 
 using protocol::RegisterRow;
@@ -101,6 +105,8 @@ private slots:
     void listValuesOutsideTheListsAreNoted();
     void badFilesNameTheField_data();
     void badFilesNameTheField();
+    void everyEditHasItsJsonField_data();
+    void everyEditHasItsJsonField();
 };
 
 void SettingsJsonTest::writtenSettingsReadBackToTheSameBlock_data() {
@@ -231,6 +237,43 @@ void SettingsJsonTest::badFilesNameTheField() {
     const cli::ParsedSettings p = cli::parseSettingsJson(json);
     QVERIFY(!p.form);
     QVERIFY2(p.error.startsWith(error), qPrintable(p.error));
+}
+
+void SettingsJsonTest::everyEditHasItsJsonField_data() {
+    QTest::addColumn<int>("field");
+    for (const protocol::EditFieldInfo& info : protocol::kEditFields) {
+        QTest::newRow(info.name.data()) << int(info.field);
+    }
+}
+
+// A value put at the place jsonFieldName names in a file of the edit's mode is read into that
+// edit of the form and into no other.
+void SettingsJsonTest::everyEditHasItsJsonField() {
+    QFETCH(int, field);
+    const auto f = protocol::EditField(field);
+    const protocol::WorkMode mode = protocol::editFieldInfo(f).mode;
+    const WorkModeSettings start = mode == protocol::WorkMode::Slave    ? slave()
+                                   : mode == protocol::WorkMode::Master ? master()
+                                                                        : masterSlave();
+    QJsonObject top = QJsonDocument::fromJson(cli::settingsToJson(start)).object();
+    const QString name = cli::jsonFieldName(f);
+    const QRegularExpression inRow(QStringLiteral("^registers\\[(\\d)\\]\\.(\\w+)$"));
+    if (const QRegularExpressionMatch m = inRow.match(name); m.hasMatch()) {
+        QJsonArray rows = top.value(QStringLiteral("registers")).toArray();
+        QJsonObject row = rows.at(m.captured(1).toInt()).toObject();
+        QVERIFY2(row.contains(m.captured(2)), qPrintable(name));
+        row.insert(m.captured(2), 4711);
+        rows.replace(m.captured(1).toInt(), row);
+        top.insert(QStringLiteral("registers"), rows);
+    } else {
+        QVERIFY2(top.contains(name), qPrintable(name));
+        top.insert(name, 4711);
+    }
+    const cli::ParsedSettings parsed = cli::parseSettingsJson(QJsonDocument(top).toJson());
+    QVERIFY2(parsed.form, qPrintable(parsed.error));
+    for (const protocol::EditFieldInfo& info : protocol::kEditFields) {
+        QCOMPARE((*parsed.form)[info.field] == "4711", info.field == f);
+    }
 }
 
 QTEST_GUILESS_MAIN(SettingsJsonTest)

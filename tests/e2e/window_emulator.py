@@ -86,8 +86,7 @@ def main():
     tarvik = sys.argv[1]
     for tool in ("Xvfb", "xdotool"):
         if shutil.which(tool) is None:
-            print(f"SKIP: {tool} is not installed")
-            sys.exit(77)
+            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
     work = tempfile.mkdtemp()
     path = os.path.join(work, "emulator.sock")
     server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)

@@ -26,8 +26,9 @@ void TablesTest::stringTableIds() {
     std::set<std::string> ids;
     for (const StringEntry& e : stringTable()) {
         QVERIFY2(ids.insert(std::string(e.id)).second, e.id.data());
-        QVERIFY(!e.polish.empty());
-        QVERIFY(!e.english.empty());
+        for (std::string_view text : e.text) {
+            QVERIFY2(!text.empty(), e.id.data()); // a column per language, none left out
+        }
     }
     std::set<std::string> expected;
     for (int i = 0; i <= 27; ++i) {
@@ -58,9 +59,9 @@ void TablesTest::diagnosticsLabelWidths() {
     QFETCH(int, english);
     for (const StringEntry& e : stringTable()) {
         if (QString::fromLatin1(e.id.data(), qsizetype(e.id.size())) == id) {
-            QCOMPARE(int(e.polish.size()), polish);
-            QCOMPARE(int(e.english.size()), english);
-            QVERIFY(e.english.find(':') != std::string_view::npos);
+            QCOMPARE(int(inLanguage(e.text, kLanguagePolish).size()), polish);
+            QCOMPARE(int(inLanguage(e.text, kLanguageEnglish).size()), english);
+            QVERIFY(inLanguage(e.text, kLanguageEnglish).find(':') != std::string_view::npos);
             return;
         }
     }
@@ -72,8 +73,9 @@ void TablesTest::captionsNameEachControlOnce() {
     std::set<std::string_view> controls;
     int pairs = 0;
     for (const CaptionRow& row : captionTable()) {
-        QVERIFY(!row.polish.empty());
-        QVERIFY(!row.english.empty());
+        for (std::string_view text : row.text) {
+            QVERIFY(!text.empty());
+        }
         for (std::string_view c : row.controls) {
             QVERIFY2(controls.insert(c).second, c.data());
             ++pairs;
@@ -98,17 +100,25 @@ void TablesTest::captionTextsWithBlanks() {
         return nullptr;
     };
     QVERIFY(find("GroupBox4") && find("BitBtn2") && find("Label2") && find("GroupBox1"));
-    QCOMPARE(find("GroupBox4")->polish, std::string_view("Konfiguracja trybu pracy "));
-    QCOMPARE(find("BitBtn2")->polish, std::string_view("Odczytaj ustawienia "));
-    QCOMPARE(find("BitBtn2")->english, std::string_view("Read settings"));
-    QCOMPARE(find("Label2")->english, std::string_view("MOBDUS register type"));
-    QCOMPARE(find("GroupBox1")->polish, std::string_view("Konfiuracja urządzenia"));
+    const auto pl = [&](std::string_view control) {
+        return inLanguage(find(control)->text, kLanguagePolish);
+    };
+    const auto en = [&](std::string_view control) {
+        return inLanguage(find(control)->text, kLanguageEnglish);
+    };
+    QCOMPARE(pl("GroupBox4"), std::string_view("Konfiguracja trybu pracy "));
+    QCOMPARE(pl("BitBtn2"), std::string_view("Odczytaj ustawienia "));
+    QCOMPARE(en("BitBtn2"), std::string_view("Read settings"));
+    QCOMPARE(en("Label2"), std::string_view("MOBDUS register type"));
+    QCOMPARE(pl("GroupBox1"), std::string_view("Konfiuracja urządzenia"));
 }
 
 void TablesTest::listsNameEachListOnce() {
     std::set<std::string_view> lists;
     for (const ListRow& row : listTable()) {
-        QCOMPARE(row.polish.size(), row.english.size());
+        for (const auto& entries : row.entries) {
+            QCOMPARE(entries.size(), row.entries[0].size());
+        }
         for (std::string_view c : row.controls) {
             QVERIFY2(lists.insert(c).second, c.data());
         }
@@ -128,11 +138,15 @@ void TablesTest::listsNameEachListOnce() {
         QVERIFY2(rowOf(name), name);
     }
     QVERIFY(!rowOf("ms1_disp")); // the Master-slave rows have no show-on-screen list
-    QCOMPARE(rowOf("m4_disp")->polish, (std::vector<std::string_view>{"Nie", "Tak"}));
-    QCOMPARE(rowOf("m4_disp")->english, (std::vector<std::string_view>{"No", "Yes"}));
-    QCOMPARE(rowOf("ms4_type")->english.size(), std::size_t(5));
-    QCOMPARE(rowOf("m2_point")->polish.size(), std::size_t(6));
-    QCOMPARE(rowOf("mod_br")->english.back(), std::string_view("115200"));
+    const auto entries = [&](std::string_view control, int language) {
+        return inLanguage(rowOf(control)->entries, language);
+    };
+    QCOMPARE(entries("m4_disp", kLanguagePolish), (std::vector<std::string_view>{"Nie", "Tak"}));
+    QCOMPARE(entries("m4_disp", kLanguageEnglish), (std::vector<std::string_view>{"No", "Yes"}));
+    QCOMPARE(entries("ms4_type", kLanguageEnglish),
+             (std::vector<std::string_view>{"WORD", "DWORD", "INT", "DINT", "REAL"}));
+    QCOMPARE(entries("m2_point", kLanguagePolish).size(), std::size_t(6));
+    QCOMPARE(entries("mod_br", kLanguageEnglish).back(), std::string_view("115200"));
 }
 
 void TablesTest::fonts() {

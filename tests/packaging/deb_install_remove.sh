@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Debian package from a build tree, installs it into a scratch root with dpkg,
-# checks that every file is in place and that the tools start, then removes it and checks that
-# nothing is left behind.
+# checks that every file is in place, that the tools start, that the menu entry, the AppStream
+# metadata and the manual pages are valid and that bash-completion finds the completion, then
+# removes the package and checks that nothing is left behind.
 set -euo pipefail
 build_dir=$1
 work=$(mktemp -d)
@@ -14,28 +15,54 @@ echo "package: $(basename "$deb")"
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
-dpkg_root=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null)
+# Minimal systems often keep manual pages and documentation out of every install
+# (path-exclude in /etc/dpkg/dpkg.cfg.d); the test installs the whole package regardless.
+dpkg_root=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null --path-include='/*')
 
 # The scratch root has no other packages: dependency warnings are expected there.
 "${dpkg_root[@]}" -i "$deb" >"$work/install.log" 2>&1 || { cat "$work/install.log"; exit 1; }
 expected=(
   usr/bin/tarvik
+  usr/bin/tarvik-cli
   usr/lib/udev/rules.d/70-tarvik.rules
   usr/share/applications/tarvik.desktop
+  usr/share/metainfo/pl.tarvik.modbuspc.metainfo.xml
   usr/share/icons/hicolor/48x48/apps/tarvik.png
   usr/share/icons/hicolor/scalable/apps/tarvik.svg
+  usr/share/man/man1/tarvik.1.gz
+  usr/share/man/man1/tarvik-cli.1.gz
+  usr/share/bash-completion/completions/tarvik-cli
+  usr/share/doc/tarvik/copyright
+  usr/share/doc/tarvik/changelog.gz
 )
-if [ -f "$build_dir/src/cli/tarvik-cli" ]; then
-  expected+=(usr/bin/tarvik-cli)
-fi
 for f in "${expected[@]}"; do
   [ -e "$root/$f" ] || { echo "missing after install: /$f"; exit 1; }
 done
 version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarvik" --version 2>/dev/null) || true
 [[ "$version" == *"1.00"* ]] || { echo "installed tarvik does not start: '$version'"; exit 1; }
-if [ -x "$root/usr/bin/tarvik-cli" ]; then
-  "$root/usr/bin/tarvik-cli" --help >/dev/null || { echo "installed tarvik-cli does not start"; exit 1; }
-fi
+"$root/usr/bin/tarvik-cli" --help >/dev/null || { echo "installed tarvik-cli does not start"; exit 1; }
+
+# The menu entry and the software-centre entry as installed.
+desktop-file-validate "$root/usr/share/applications/tarvik.desktop"
+appstreamcli validate --no-net --pedantic --strict \
+  "$root/usr/share/metainfo/pl.tarvik.modbuspc.metainfo.xml"
+
+# The manual pages: compressed without name and time stamp (gzip -9n), and readable by man
+# without a warning.
+for page in tarvik tarvik-cli; do
+  gz=$root/usr/share/man/man1/$page.1.gz
+  [ "$(od -An -tx1 -j3 -N5 "$gz" | tr -d ' ')" = "0000000000" ] ||
+    { echo "$page.1.gz keeps a file name or a time stamp"; exit 1; }
+  warnings=$(LC_ALL=C.UTF-8 MANROFFSEQ='' MANWIDTH=80 man --warnings -E UTF-8 -l "$gz" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || { echo "man $page:"; echo "$warnings"; exit 1; }
+done
+
+# bash-completion finds the completion by the command's name in the installed tree.
+found=$(XDG_DATA_DIRS=$root/usr/share bash --norc --noprofile -c '
+  source /usr/share/bash-completion/bash_completion
+  __load_completion tarvik-cli && complete -p tarvik-cli')
+[[ "$found" == "complete -F _tarvik_cli tarvik-cli" ]] ||
+  { echo "bash-completion does not load the installed completion: '$found'"; exit 1; }
 
 "${dpkg_root[@]}" -r tarvik >"$work/remove.log" 2>&1 || { cat "$work/remove.log"; exit 1; }
 left=$(cd "$root" && find . -path ./var -prune -o -type f -print | head -n 5)

@@ -4,6 +4,9 @@
 
 #include <QtTest>
 
+#include <map>
+#include <set>
+
 using namespace protocol;
 using F = EditField;
 
@@ -51,6 +54,7 @@ private slots:
     void startValuesFailOnEmptyRegister();
     void otherPanelsAreNotRead();
     void noModeDoesNothing();
+    void editFieldTable();
 };
 
 void SaveFormTest::slaveSendsOnlyAddressAndTimeout() {
@@ -261,6 +265,30 @@ void SaveFormTest::noModeDoesNothing() {
     QVERIFY(!out.block);
     QVERIFY(out.marks.empty());
     QCOMPARE(f[F::m_adres], std::string("999"));
+}
+
+// Each edit once, on its mode's panel (its name says which), with one role per mode and
+// register row: what the window, the save path and the command-line tool look it up by.
+void SaveFormTest::editFieldTable() {
+    const std::map<WorkMode, std::string_view> prefix = {
+        {WorkMode::Slave, "s_"}, {WorkMode::Master, "m"}, {WorkMode::MasterSlave, "ms"}};
+    std::set<std::string_view> names;
+    std::map<WorkMode, int> perMode;
+    for (const EditFieldInfo& info : kEditFields) {
+        QVERIFY2(names.insert(info.name).second, info.name.data());
+        QCOMPARE(editFieldName(info.field), info.name);
+        const bool masterSlaveName = info.name.substr(0, 2) == "ms";
+        QCOMPARE(masterSlaveName, info.mode == WorkMode::MasterSlave);
+        QVERIFY2(info.name.substr(0, prefix.at(info.mode).size()) == prefix.at(info.mode),
+                 info.name.data());
+        QCOMPARE(info.row >= 0, info.role == FieldRole::Register);
+        QCOMPARE(editFieldOf(info.mode, info.role, info.row), std::optional(info.field));
+        ++perMode[info.mode];
+    }
+    QCOMPARE(perMode[WorkMode::Slave], 2);
+    QCOMPARE(perMode[WorkMode::Master], 4 + kRegisterRows);
+    QCOMPARE(perMode[WorkMode::MasterSlave], 3 + kRegisterRows);
+    QCOMPARE(editFieldOf(WorkMode::MasterSlave, FieldRole::Interval), std::nullopt);
 }
 
 QTEST_APPLESS_MAIN(SaveFormTest)

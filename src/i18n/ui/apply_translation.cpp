@@ -54,9 +54,11 @@ void setEntries(QComboBox* list, const std::vector<std::string_view>& entries) {
 } // namespace
 
 void applyTranslation(QWidget* window, int language) {
-    const bool polish = language == kLanguagePolish;
+    if (!isLanguage(language)) {
+        return;
+    }
     for (const CaptionRow& row : captionTable()) {
-        const std::string_view text = polish ? row.polish : row.english;
+        const std::string_view text = inLanguage(row.text, language);
         for (std::string_view name : row.controls) {
             QWidget* w = control(window, name);
             if (w != nullptr && !text.empty()) {
@@ -65,7 +67,7 @@ void applyTranslation(QWidget* window, int language) {
         }
     }
     for (const ListRow& row : listTable()) {
-        const auto& entries = polish ? row.polish : row.english;
+        const auto& entries = inLanguage(row.entries, language);
         for (std::string_view name : row.controls) {
             auto* list = qobject_cast<QComboBox*>(control(window, name));
             if (list != nullptr && !entries.empty()) {

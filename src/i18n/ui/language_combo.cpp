@@ -75,11 +75,13 @@ LanguageCombo::LanguageCombo(QWidget* parent) : QComboBox(parent) {
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);
     setFont(f);
-    const QPixmap flags[kNumLanguages] = {polishFlag(), englishFlag()};
+    constexpr std::array flags = {&polishFlag, &englishFlag};
+    static_assert(flags.size() == kNumLanguages, "one flag per language, in the list's order");
     for (int i = 0; i < kNumLanguages; ++i) {
         const std::string_view name = kLanguageNames[i];
-        addItem(QIcon(flags[i]), QString::fromLatin1(name.data(), qsizetype(name.size())));
-        setItemData(i, flags[i], Qt::DecorationRole);
+        const QPixmap flag = flags[i]();
+        addItem(QIcon(flag), QString::fromUtf8(name.data(), qsizetype(name.size())));
+        setItemData(i, flag, Qt::DecorationRole);
     }
     setItemDelegate(new FlagDelegate(this));
     setIconSize(QSize(19, 12));
