@@ -168,21 +168,7 @@ void VirtualBus::unplug(const std::string& id) {
     bool wasPlugged = false;
     {
         std::lock_guard busLock(mutex_);
-        const auto it = std::find_if(devices_.begin(), devices_.end(),
-                                     [&id](const auto& d) { return d->id == id; });
-        if (it != devices_.end()) {
-            {
-                std::lock_guard lock((*it)->mutex);
-                (*it)->plugged = false;
-                (*it)->wakeAll();
-            }
-            wasPlugged = true;
-            unplugged_.push_back(*it);
-            devices_.erase(it);
-            if (unplugged_.size() > kMaxUnpluggedKept) {
-                unplugged_.pop_front(); // forgotten once no connection holds it
-            }
-        }
+        wasPlugged = unplugLocked([&id](const Device& d) { return d.id == id; });
     }
     if (wasPlugged) {
         emit devicesMayHaveChanged();
@@ -190,16 +176,38 @@ void VirtualBus::unplug(const std::string& id) {
 }
 
 void VirtualBus::unplugAll() {
-    std::vector<std::string> ids;
+    bool any = false;
     {
         std::lock_guard busLock(mutex_);
-        for (const auto& d : devices_) {
-            ids.push_back(d->id);
+        any = unplugLocked([](const Device&) { return true; });
+    }
+    if (any) {
+        emit devicesMayHaveChanged(); // one change for all of them
+    }
+}
+
+// Call with the bus lock held. Fails what the devices' connections wait for, and keeps the
+// last unplugged devices; older ones are forgotten once no connection holds them.
+bool VirtualBus::unplugLocked(const std::function<bool(const Device&)>& match) {
+    bool any = false;
+    for (auto it = devices_.begin(); it != devices_.end();) {
+        if (!match(**it)) {
+            ++it;
+            continue;
+        }
+        {
+            std::lock_guard lock((*it)->mutex);
+            (*it)->plugged = false;
+            (*it)->wakeAll();
+        }
+        any = true;
+        unplugged_.push_back(*it);
+        it = devices_.erase(it);
+        if (unplugged_.size() > kMaxUnpluggedKept) {
+            unplugged_.pop_front();
         }
     }
-    for (const std::string& id : ids) {
-        unplug(id);
-    }
+    return any;
 }
 
 void VirtualBus::deliverInput(const std::string& id, std::vector<std::uint8_t> report) {

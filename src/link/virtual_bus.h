@@ -81,6 +81,7 @@ private:
     struct Device;
     class Connection;
     std::shared_ptr<Device> find(const std::string& id) const;
+    bool unplugLocked(const std::function<bool(const Device&)>& match);
 
     mutable std::mutex mutex_;
     std::vector<std::shared_ptr<Device>> devices_;  // plugged in
