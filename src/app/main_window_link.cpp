@@ -2,6 +2,7 @@
 #include "app/main_window.h"
 #include "app/protocol_log.h"
 #include "link/device_label.h"
+#include "link/link_log.h"
 #include "link/output_frame.h"
 
 #include <QLabel>
@@ -41,6 +42,10 @@ void TFMain::JvHidDeviceController1DeviceChange() {
         hidlink::HidDevice* dev = itemDevice(item);
         if (dev != nullptr && hidlink::isDisplayLabel(item->text())) {
             takeDisplay(dev);
+        } else {
+            qCDebug(hidlink::linkLog).noquote()
+                << "not taken:" << item->text()
+                << (dev == nullptr ? "(check-out failed)" : "(not the display)");
         }
     }
 }
@@ -69,6 +74,9 @@ void TFMain::takeDisplay(hidlink::HidDevice* dev) {
         CurrentDevice->setDataHandler(nullptr);
     }
     CurrentDevice = dev;
+    qCInfo(hidlink::linkLog).noquote()
+        << "display at" << QString::fromStdString(dev->path())
+        << (dev->hasReadWriteAccess() ? "taken" : "found without read/write access");
     if (dev->hasReadWriteAccess()) {
         dev->setDataHandler([this](hidlink::HidDevice& d, std::uint8_t id, const std::uint8_t* data,
                                    std::uint16_t size) { HidDataReceived(d, id, data, size); });
@@ -91,6 +99,7 @@ void TFMain::showAccessHint() {
         denied ? text("IDS_27").arg(QString::fromStdString(CurrentDevice->path())) : QString());
 }
 
+// The write is handed to the device's writer: the window never waits for the display.
 void TFMain::SendCommand(const std::uint8_t* payload, std::uint32_t length) {
     if (!Connected || CurrentDevice == nullptr) {
         return;

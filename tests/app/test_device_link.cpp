@@ -5,6 +5,9 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <atomic>
+#include <thread>
+
 using testing::inputReport;
 using testing::listed;
 using testing::WindowFixture;
@@ -220,15 +223,32 @@ private slots:
         QCOMPARE(f.window().StatusBar->panelText(0), QStringLiteral("Contrast saved"));
     }
 
+    // Reports keep coming from another thread while the window closes: none may reach the
+    // window once it is being destroyed, and closing must not hang.
     void windowDestroyedWhileReportsStreamIn() {
         auto f = std::make_unique<WindowFixture>(kEnglish);
         const std::string display = f->plug();
-        for (int i = 0; i < 50; ++i) {
-            f->bus().deliverInput(display, inputReport({6, std::uint8_t(i + 2)}));
-        }
-        QCoreApplication::processEvents();
+        int handled = 0;
+        int handledWhileGoing = 0;
+        bool going = false;
+        QObject::connect(&f->window(), &app::TFMain::responseHandled, [&] {
+            ++handled;
+            handledWhileGoing += going ? 1 : 0;
+        });
+        std::atomic<bool> streaming{true};
+        std::thread sender([&] {
+            for (int i = 0; streaming; ++i) {
+                f->bus().deliverInput(display, inputReport({6, std::uint8_t(2 + i % 90)}));
+                std::this_thread::sleep_for(std::chrono::microseconds(100));
+            }
+        });
+        QVERIFY(QTest::qWaitFor([&] { return handled >= 20; }, 10000));
+        going = true;
         f->closeWindow(); // must neither hang nor deliver to the destroyed window
         QCoreApplication::processEvents();
+        streaming = false;
+        sender.join();
+        QCOMPARE(handledWhileGoing, 0);
         f.reset();
     }
 };
