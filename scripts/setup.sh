@@ -13,6 +13,7 @@ test_packages=(
   xvfb xauth xdotool imagemagick x11-apps
   clang libclang-rt-14-dev libbenchmark-dev
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
+  udev systemd
   python3 procps
 )
 
