@@ -242,8 +242,9 @@ gadget_unplug() {
   done
 }
 
-# Runs `udevadm test` on the gadget's node with product string $1; true when this event tagged
-# it for uaccess (CURRENT_TAGS) and the seat rules then applied uaccess to it.
+# Runs `udevadm test` on the gadget's node with product string $1. Returns 0 when this event
+# tagged it for uaccess (CURRENT_TAGS) and the seat rules then applied uaccess to it, 1 when
+# not, 2 when the case could not be run.
 udev_grants_access() {
   gadget_plug "$1" || return 2
   node=$(gadget_hidraw)
@@ -254,6 +255,9 @@ udev_grants_access() {
   echo "  \"$1\": udevadm test $node -> exit $rc, USB product \"$(cat "$node/device/../../product")\""
   grep -E 'tarvik|uaccess' /tmp/udev.out | sed 's/^/    /'
   gadget_unplug
+  # A run that failed or never read our rule proves nothing either way.
+  [ "$rc" -eq 0 ] && grep -q 'Reading rules file: /usr/lib/udev/rules.d/70-tarvik.rules' /tmp/udev.out ||
+    { echo "  udevadm test did not run our rule"; return 2; }
   grep -q '^CURRENT_TAGS=.*:uaccess:' /tmp/udev.out && grep -q "^run: 'uaccess'" /tmp/udev.out
 }
 
@@ -262,7 +266,8 @@ udev_grants_access() {
 step_udev_rule_order() {
   ours=$(ls /usr/lib/udev/rules.d/*tarvik*.rules)
   appliers=$(grep -l 'RUN{builtin}+="uaccess"' /lib/udev/rules.d/*.rules /usr/lib/udev/rules.d/*.rules 2>/dev/null)
-  echo "  ours: $ours; applies uaccess: $(echo $appliers)"
+  # shellcheck disable=SC2086 # one file a word
+  echo "  ours: $ours; applies uaccess:" $appliers
   [ -n "$ours" ] && [ -n "$appliers" ] || return 1
   n=$(basename "$ours" | sed 's/-.*//')
   for f in $appliers; do
