@@ -108,8 +108,7 @@ void runQuickReplug(Checks& checks, app::TFMain& w, bool held, pid_t display) {
     if (!replugged) {
         return;
     }
-    const bool onNew =
-        probe.waitForLink(true) && waitUntil([&] { return probe.currentPath() == *newNode; });
+    const bool onNew = probe.waitForLinkOn(*newNode);
     checks.report("connected-to-new-device", onNew, probe.describe());
     const bool answered = onNew && probe.readSettings(&d);
     checks.report("read-settings-on-new-device", answered, onNew ? d : "not connected");
@@ -142,7 +141,7 @@ void runChangeEvent(Checks& checks, app::TFMain& w) {
     std::string d;
     ok = grantAccess(node, &d);
     checks.report("access-given", ok, d);
-    ok = ok && probe.waitForLink(true) && probe.currentPath() == node;
+    ok = ok && probe.waitForLinkOn(node);
     checks.report("connected-without-replug", ok, probe.describe());
     ok = ok && probe.readSettings(&d);
     checks.report("read-settings", ok, ok ? d : "not connected");

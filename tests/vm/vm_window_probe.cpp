@@ -21,6 +21,14 @@ bool WindowProbe::waitForLink(bool connected) {
     });
 }
 
+bool WindowProbe::waitForLinkOn(const std::string& node) {
+    const QString connected = w_.text("IDS_23");
+    return waitUntil([&] {
+        note();
+        return w_.Connected && panel(1) == connected && currentPath() == node;
+    });
+}
+
 bool WindowProbe::waitForNoAccess() {
     const QString disconnected = w_.text("IDS_24");
     return waitUntil([&] {

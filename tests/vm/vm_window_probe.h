@@ -21,6 +21,8 @@ public:
 
     // Waits until Connected is `connected` and panel 1 shows the matching text.
     bool waitForLink(bool connected);
+    // Waits until the window is connected, as above, to the device at this node.
+    bool waitForLinkOn(const std::string& node);
     // Waits until the window lists the display without access: current device set, not
     // connected, "Disconnected" in panel 1.
     bool waitForNoAccess();
