@@ -14,6 +14,7 @@ test_packages=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils
   clang libclang-rt-14-dev libbenchmark-dev clang-format-14
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
+  udev systemd
   python3 procps
   lintian desktop-file-utils appstream bash-completion man-db  # the package test
 )

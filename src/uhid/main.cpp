@@ -2,6 +2,7 @@
 // the simulated display model, so that the real HID stack (hidraw, hidapi, udev) can be tested
 // without the hardware. See usageText() for the options.
 #include "sim/simulated_display.h"
+#include "uhid/uhid_descriptor.h"
 #include "uhid/uhid_front_end.h"
 #include "uhid/uhid_options.h"
 
@@ -11,9 +12,14 @@
 namespace {
 
 volatile std::sig_atomic_t stopRequested = 0;
+volatile std::sig_atomic_t replugRequested = 0;
 
 void onStopSignal(int) {
     stopRequested = 1;
+}
+
+void onReplugSignal(int) {
+    replugRequested = 1;
 }
 
 } // namespace
@@ -29,22 +35,29 @@ int main(int argc, char** argv) {
         std::fputs(uhid::usageText(), stdout);
         return 0;
     }
-    // The stop signals stay blocked except while the front end waits, so that none is lost
-    // between a check of the flag and the wait.
-    sigset_t stopSignals;
+    if (options->printDescriptor) {
+        const auto rd = uhid::displayReportDescriptor();
+        return std::fwrite(rd.data(), 1, rd.size(), stdout) == rd.size() && std::fflush(stdout) == 0
+                   ? 0
+                   : 1;
+    }
+    // The signals stay blocked except while the front end waits, so that none is lost between
+    // a check of its flag and the wait.
+    sigset_t handled;
     sigset_t waitMask;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGTERM);
-    sigaddset(&stopSignals, SIGINT);
-    sigprocmask(SIG_BLOCK, &stopSignals, &waitMask);
-    sigdelset(&waitMask, SIGTERM);
-    sigdelset(&waitMask, SIGINT);
-    struct sigaction action {};
-    action.sa_handler = onStopSignal;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    sigemptyset(&handled);
+    for (const int sig : {SIGTERM, SIGINT, SIGUSR1}) {
+        sigaddset(&handled, sig);
+    }
+    sigprocmask(SIG_BLOCK, &handled, &waitMask);
+    for (const int sig : {SIGTERM, SIGINT, SIGUSR1}) {
+        sigdelset(&waitMask, sig);
+        struct sigaction action {};
+        action.sa_handler = sig == SIGUSR1 ? onReplugSignal : onStopSignal;
+        sigaction(sig, &action, nullptr);
+    }
 
     sim::SimulatedDisplay model;
-    uhid::FrontEnd frontEnd(*options, model, stopRequested, waitMask);
+    uhid::FrontEnd frontEnd(*options, model, {stopRequested, replugRequested}, waitMask);
     return frontEnd.run();
 }

@@ -30,9 +30,9 @@ void complain(const std::string& what) {
 
 } // namespace
 
-FrontEnd::FrontEnd(const Options& options, sim::SimulatedDisplay& model,
-                   volatile std::sig_atomic_t& stopFlag, const sigset_t& waitMask)
-    : options_(options), responder_(model), stop_(stopFlag), waitMask_(waitMask) {}
+FrontEnd::FrontEnd(const Options& options, sim::SimulatedDisplay& model, Flags flags,
+                   const sigset_t& waitMask)
+    : options_(options), responder_(model), flags_(flags), waitMask_(waitMask) {}
 
 FrontEnd::~FrontEnd() {
     if (plugged_) {
@@ -52,7 +52,7 @@ int FrontEnd::run() {
     if (!plug()) {
         return 1;
     }
-    while (!stop_) {
+    while (!flags_.stop) {
         pollfd p{fd_, POLLIN, 0};
         const int timeoutMs = waitTimeoutMs();
         timespec ts{timeoutMs / 1000, (timeoutMs % 1000) * 1'000'000L};
@@ -62,6 +62,9 @@ int FrontEnd::run() {
             return 1;
         }
         if (n > 0 && !handleOneEvent()) {
+            return 1;
+        }
+        if (flags_.replug && !replugNow()) {
             return 1;
         }
         if (!runDeadlines()) {
@@ -132,8 +135,13 @@ bool FrontEnd::onStarted() {
         complain("no hidraw node appeared for the device");
         return false;
     }
-    if (options_.noAccess && ::chmod(node->c_str(), 0) != 0) {
-        complain("cannot take away access to " + *node);
+    const bool replugged = plugCount_ > 1;
+    const std::optional<int> mode =
+        replugged && options_.replugNodeMode
+            ? options_.replugNodeMode
+            : (options_.noAccess ? std::optional<int>(0) : std::nullopt);
+    if (mode && ::chmod(node->c_str(), static_cast<mode_t>(*mode)) != 0) {
+        complain("cannot set the mode of " + *node);
         return false;
     }
     say("ready " + *node);
@@ -144,6 +152,18 @@ void FrontEnd::armUnplug() {
     if (options_.unplugAfterMs && !unplugDone_) {
         unplugAt_ = Clock::now() + std::chrono::milliseconds(*options_.unplugAfterMs);
     }
+}
+
+// Destroys the device now and creates it again after the re-plug delay (at once for 0): the
+// kernel sees the device leave and a new one come.
+bool FrontEnd::replugNow() {
+    flags_.replug = 0;
+    if (plugged_ && !unplug()) {
+        return false;
+    }
+    unplugAt_.reset();
+    replugAt_ = Clock::now() + std::chrono::milliseconds(options_.replugAfterMs.value_or(0));
+    return runDeadlines();
 }
 
 bool FrontEnd::runDeadlines() {

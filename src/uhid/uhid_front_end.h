@@ -1,6 +1,6 @@
 #pragma once
 // The display on /dev/uhid: creates the device, answers the kernel's events from the simulated
-// display model, and unplugs and plugs the device again when the options ask for it.
+// display model, and unplugs and plugs the device again when the options or a signal ask for it.
 #include "uhid/uhid_events.h"
 #include "uhid/uhid_options.h"
 
@@ -13,10 +13,15 @@ namespace uhid {
 
 class FrontEnd {
 public:
-    // stopFlag is set by the caller's signal handler; waitMask is the signal mask to wait with
-    // (the stop signals are blocked outside the wait, so none is missed).
-    FrontEnd(const Options& options, sim::SimulatedDisplay& model,
-             volatile std::sig_atomic_t& stopFlag, const sigset_t& waitMask);
+    // The caller's signal handlers set the flags: stop ends run(), replug unplugs the device at
+    // once and plugs it in again after the re-plug delay. waitMask is the signal mask to wait
+    // with (the signals are blocked outside the wait, so none is missed).
+    struct Flags {
+        volatile std::sig_atomic_t& stop;
+        volatile std::sig_atomic_t& replug;
+    };
+    FrontEnd(const Options& options, sim::SimulatedDisplay& model, Flags flags,
+             const sigset_t& waitMask);
     ~FrontEnd(); // unplugs the device and closes /dev/uhid
 
     // Runs until a stop signal; returns the process exit code (0, or 1 on a failure, which is
@@ -31,13 +36,14 @@ private:
     bool handleOneEvent();
     bool onStarted();
     void armUnplug();
+    bool replugNow();
     bool runDeadlines();
     int waitTimeoutMs() const;
     bool writeEvent(const uhid_event& ev);
 
     Options options_;
     Responder responder_;
-    volatile std::sig_atomic_t& stop_;
+    Flags flags_;
     sigset_t waitMask_;
     int fd_ = -1;
     bool plugged_ = false;

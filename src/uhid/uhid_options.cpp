@@ -29,6 +29,15 @@ bool applyValue(Options& o, std::string_view name, const std::string& value, std
         o.identity.product = value;
         return true;
     }
+    if (name == "--replug-node-mode") {
+        const auto mode = parseNumber(value, 8, kMaxNodeMode);
+        if (!mode) {
+            *error = "--replug-node-mode: expected an octal file mode, 0 to 777";
+            return false;
+        }
+        o.replugNodeMode = *mode;
+        return true;
+    }
     const bool isId = name == "--vendor-id" || name == "--product-id";
     const auto number = parseNumber(value, isId ? 16 : 10, isId ? 0xFFFF : kMaxDelayMs);
     if (!number) {
@@ -51,7 +60,7 @@ bool applyValue(Options& o, std::string_view name, const std::string& value, std
 
 bool takesValue(std::string_view name) {
     return name == "--product" || name == "--vendor-id" || name == "--product-id" ||
-           name == "--unplug-after" || name == "--replug-after";
+           name == "--unplug-after" || name == "--replug-after" || name == "--replug-node-mode";
 }
 
 } // namespace
@@ -62,6 +71,8 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
         const std::string_view name = args[i];
         if (name == "--help" || name == "-h") {
             o.help = true;
+        } else if (name == "--descriptor") {
+            o.printDescriptor = true;
         } else if (name == "--no-access") {
             o.noAccess = true;
         } else if (takesValue(name)) {
@@ -76,10 +87,6 @@ std::optional<Options> parseOptions(const std::vector<std::string>& args, std::s
             *error = "unknown option: " + std::string(name);
             return std::nullopt;
         }
-    }
-    if (o.replugAfterMs && !o.unplugAfterMs) {
-        *error = "--replug-after needs --unplug-after";
-        return std::nullopt;
     }
     return o;
 }
@@ -96,9 +103,16 @@ const char* usageText() {
            "                       usual capabilities) still open it\n"
            "  --unplug-after MS    unplug the display (once) when it has been open and heard no\n"
            "                       output report for MS milliseconds\n"
-           "  --replug-after MS    plug it in again MS milliseconds after the unplug\n"
+           "  --replug-after MS    plug it in again MS milliseconds after an unplug (default 0)\n"
+           "  --replug-node-mode MODE\n"
+           "                       octal mode of the hidraw node of a re-plugged display (by\n"
+           "                       default as the first node: 000 with --no-access, else as made)\n"
+           "  --descriptor         write the display's HID report descriptor (binary) to\n"
+           "                       standard output and end\n"
            "Prints \"ready <hidraw node>\" once the display is usable and \"unplugged\" when it\n"
-           "has gone; ends on SIGTERM or SIGINT, unplugging the display.\n";
+           "has gone. SIGUSR1 unplugs it at once and plugs it in again after the --replug-after\n"
+           "time (the kernel sees a new device). Ends on SIGTERM or SIGINT, unplugging the "
+           "display.\n";
 }
 
 } // namespace uhid

@@ -8,6 +8,10 @@
 # steps of this folder, the items with every shared library that ldd names (the dynamic loader
 # included) at the same path, fontconfig's setup and the DejaVu fonts when an item draws with
 # QtGui, and /etc/vm_env with the sanitizer settings of the caller.
+# For the step that runs the udev rule on the real kernel: the modules of a USB HID device made
+# on the machine's own USB bus (dummy_hcd, a configfs gadget, usbhid), udevadm, the rules that
+# Debian's udev and systemd packages ship (at their paths) and the project's rule where its
+# package installs it (/usr/lib/udev/rules.d).
 set -euo pipefail
 
 out=$1 root=$2 kver=$3 busybox=$4
@@ -68,7 +72,7 @@ add_module() {
   local rel=$1
   [ -n "${loaded[$rel]:-}" ] && return 0
   loaded[$rel]=1
-  local deps dep
+  local deps dep i
   read -r -a deps <<<"$(deps_of "$rel")"
   for ((i = ${#deps[@]} - 1; i >= 0; i--)); do
     add_module "${deps[i]}"
@@ -83,15 +87,29 @@ add_module() {
   esac
   order+=("$name")
 }
-for m in hid hid-generic uhid; do
-  rel=$(module_path "$m")
+add_named_module() {
+  local rel
+  rel=$(module_path "$1")
   if [ -z "$rel" ]; then
-    echo "build_initramfs: module $m not found under $moddir" >&2
+    echo "build_initramfs: module $1 not found under $moddir" >&2
     exit 1
   fi
   add_module "$rel"
-done
+}
+for m in hid hid-generic uhid; do add_named_module "$m"; done
+for m in configfs dummy_hcd libcomposite usb_f_hid usbhid; do add_named_module "$m"; done
 printf '%s\n' "${order[@]}" >"$root/lib/modules/load-order"
+
+udevadm=$(command -v udevadm) || {
+  echo "build_initramfs: udevadm not found (Debian: udev)" >&2
+  exit 1
+}
+add_program "$udevadm" /bin/udevadm
+for rules in $(dpkg-query -L udev systemd | grep -E '/rules\.d/[^/]+\.rules$'); do
+  put "$rules"
+done
+mkdir -p "$root/usr/lib/udev/rules.d"
+cp "$here/../../packaging/70-tarvik.rules" "$root/usr/lib/udev/rules.d/"
 
 cp "$here/vm_init.sh" "$root/init"
 cp "$here/vm_steps.sh" "$root/etc/vm_steps.sh"

@@ -182,11 +182,20 @@ private slots:
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<bool>("valid");
         QTest::newRow("none") << QStringList{} << true;
-        QTest::newRow("all")
-            << QStringList{"--product", "Orvalin ",    "--vendor-id",    "0xab", "--product-id",
-                           "1C",        "--no-access", "--unplug-after", "4000", "--replug-after",
-                           "0"}
-            << true;
+        QTest::newRow("all") << QStringList{"--product",
+                                            "Orvalin ",
+                                            "--vendor-id",
+                                            "0xab",
+                                            "--product-id",
+                                            "1C",
+                                            "--no-access",
+                                            "--unplug-after",
+                                            "4000",
+                                            "--replug-after",
+                                            "0",
+                                            "--replug-node-mode",
+                                            "640"}
+                             << true;
         QTest::newRow("empty product") << QStringList{"--product", ""} << true;
         QTest::newRow("product too long") << QStringList{"--product", QString(128, 'x')} << false;
         QTest::newRow("id too large") << QStringList{"--vendor-id", "10000"} << false;
@@ -194,7 +203,9 @@ private slots:
         QTest::newRow("negative delay") << QStringList{"--unplug-after", "-1"} << false;
         QTest::newRow("delay too long") << QStringList{"--unplug-after", "3600001"} << false;
         QTest::newRow("value missing") << QStringList{"--unplug-after"} << false;
-        QTest::newRow("replug alone") << QStringList{"--replug-after", "10"} << false;
+        QTest::newRow("replug delay alone") << QStringList{"--replug-after", "10"} << true;
+        QTest::newRow("mode not octal") << QStringList{"--replug-node-mode", "668"} << false;
+        QTest::newRow("mode too large") << QStringList{"--replug-node-mode", "1000"} << false;
         QTest::newRow("unknown") << QStringList{"--frobnicate"} << false;
     }
 
@@ -216,6 +227,7 @@ private slots:
             QVERIFY(o->noAccess);
             QCOMPARE(o->unplugAfterMs, 4000);
             QCOMPARE(o->replugAfterMs, 0);
+            QCOMPARE(o->replugNodeMode, 0640);
         }
     }
 

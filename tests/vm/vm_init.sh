@@ -1,6 +1,7 @@
 #!/bin/busybox sh
 # Init of the test virtual machine: mounts what the HID stack and the programs need, loads the
-# hid, hid-generic and uhid modules, runs the check steps of /etc/vm_steps.sh and prints one
+# modules of /lib/modules/load-order (hid, hid-generic, uhid, and the USB ones of the udev rule
+# step), runs the check steps of /etc/vm_steps.sh and prints one
 # verdict line on the serial console, then powers the machine off. No udev daemon runs: the
 # programs see the kernel's own uevents.
 /bin/busybox mount -t devtmpfs devtmpfs /dev

@@ -1,24 +1,27 @@
 // vm_link_check: runs inside the test virtual machine against tarvik-uhid-display and checks the
-// real link layer (hidapi backend, device controller, device) on the kernel's own HID stack:
-// discovery with the report lengths from the report descriptor, writes and reads through
-// hidraw, hot-plug through the kernel's uevents, and a display without read/write access.
+// real link layer (the system's HID backend, device controller, device) on the kernel's own HID
+// stack: discovery with the report lengths from the report descriptor, writes and reads through
+// hidraw, hot-plug through the kernel's uevents, a display without read/write access, and a
+// data handler set to none (the reading thread stops) that returns at once.
 //
-// Usage: vm_link_check connect-replug | no-access
+// Usage: vm_link_check connect-replug | no-access | stop
 // Prints one "CHECK <name>: PASS|FAIL <details>" line per check; exits 0 only when all pass.
 // Every wait is bounded.
 #include "link/device_controller.h"
-#include "link/hidapi_backend.h"
 #include "link/output_frame.h"
 #include "protocol/commands.h"
 #include "protocol/settings_block.h"
+#include "sim/backend_choice.h"
 #include "sim/simulated_display.h"
 #include "vm_check_support.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 
 #include <algorithm>
 #include <cstdio>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -35,7 +38,7 @@ constexpr std::uint16_t kLength = 65; // report ID + 64 bytes, both ways
 // has read/write access, given a data handler.
 class Probe {
 public:
-    Probe() : controller_(backend_) {
+    Probe() : controller_(*backend_.backend()) {
         QObject::connect(&controller_, &hidlink::DeviceController::deviceChange,
                          [this] { onDeviceChange(); });
     }
@@ -44,6 +47,8 @@ public:
     HidDevice* display() const { return display_; }
     bool displayListed() const { return listed_; }
     int changes() const { return changes_; }
+    // Gives the device the probe's data handler (its reading thread starts).
+    void listen(HidDevice& dev);
     // Every input report delivered since the last clear, report ID first.
     std::vector<std::vector<std::uint8_t>>& reports() { return reports_; }
 
@@ -52,7 +57,7 @@ private:
     void take(int idx);
     void release();
 
-    hidlink::HidapiBackend backend_;
+    sim::Backend backend_{sim::BackendChoice{}}; // the system's HID devices
     hidlink::DeviceController controller_;
     HidDevice* display_ = nullptr;
     bool listed_ = false;
@@ -93,13 +98,17 @@ void Probe::take(int idx) {
     release(); // an earlier match of this pass
     display_ = dev;
     if (dev->hasReadWriteAccess()) {
-        dev->setDataHandler(
-            [this](HidDevice&, std::uint8_t id, const std::uint8_t* data, std::uint16_t size) {
-                std::vector<std::uint8_t> report{id};
-                report.insert(report.end(), data, data + size);
-                reports_.push_back(std::move(report));
-            });
+        listen(*dev);
     }
+}
+
+void Probe::listen(HidDevice& dev) {
+    dev.setDataHandler(
+        [this](HidDevice&, std::uint8_t id, const std::uint8_t* data, std::uint16_t size) {
+            std::vector<std::uint8_t> report{id};
+            report.insert(report.end(), data, data + size);
+            reports_.push_back(std::move(report));
+        });
 }
 
 void Probe::release() {
@@ -246,6 +255,40 @@ void runNoAccess(Checks& checks) {
     }
 }
 
+// Removing the data handler stops the device's reading thread; it must return at once, not
+// when the thread next looks up from a timed wait. Each stop comes a different time after the
+// thread started, so a thread that waits in 100 ms slices shows a long stop in at least one.
+// The bound is generous for an emulated machine: it tells "at once" from "after a slice" and is
+// no speed figure (those are measured by the benchmarks).
+void runStop(Checks& checks) {
+    constexpr qint64 kBoundMs = 50;
+    Probe probe;
+    std::string d;
+    waitUntil([&] { return probe.display() != nullptr; });
+    const bool found = foundAsExpected(probe.display(), true, &d);
+    checks.report("found", found, d);
+    if (!found) {
+        return;
+    }
+    HidDevice& dev = *probe.display();
+    qint64 worst = 0;
+    std::string times;
+    for (const int afterMs : {10, 25, 40, 55, 70, 85}) {
+        dev.setDataHandler(nullptr);
+        probe.listen(dev);
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        QElapsedTimer timer;
+        timer.start();
+        dev.setDataHandler(nullptr);
+        const qint64 ms = timer.elapsed();
+        worst = std::max(worst, ms);
+        times += (times.empty() ? "" : ", ") + std::to_string(ms) + " ms " +
+                 std::to_string(afterMs) + " ms after the start";
+    }
+    checks.report("stop-returns-at-once", worst <= kBoundMs,
+                  "stops took " + times + " (each at most " + std::to_string(kBoundMs) + " ms)");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -256,8 +299,10 @@ int main(int argc, char** argv) {
         runConnectReplug(checks);
     } else if (mode == "no-access") {
         runNoAccess(checks);
+    } else if (mode == "stop") {
+        runStop(checks);
     } else {
-        std::fprintf(stderr, "usage: vm_link_check connect-replug | no-access\n");
+        std::fprintf(stderr, "usage: vm_link_check connect-replug | no-access | stop\n");
         return 2;
     }
     return checks.failed() == 0 ? 0 : 1;

@@ -54,6 +54,14 @@ step_link_connect_replug() {
   return $rc
 }
 
+step_link_stop() {
+  start_display || return 1
+  as_tool vm_link_check stop
+  rc=$?
+  stop_display
+  return $rc
+}
+
 step_link_no_access() {
   start_display --no-access || return 1
   ls -l /dev/hidraw* | sed 's/^/  /'
@@ -142,16 +150,151 @@ step_cli_no_access() {
 
 # --- The window, headless (QT_QPA_PLATFORM=offscreen) ---
 
-step_window_connect_replug() {
-  start_display --unplug-after 3000 --replug-after 1500 || return 1
-  as_tool vm_window_check
+# Runs vm_window_check with its arguments against a display started with the given options:
+# window_with "DISPLAY OPTIONS" CHECK ARGS... (the word PID among the arguments becomes the
+# display's process id, for checks that ask it to re-plug with SIGUSR1).
+window_with() {
+  # shellcheck disable=SC2086 # the options are words
+  start_display $1 || return 1
+  shift
+  args=
+  for a in "$@"; do
+    [ "$a" = PID ] && a=$display_pid
+    args="$args $a"
+  done
+  # shellcheck disable=SC2086
+  as_tool vm_window_check $args
   rc=$?
+  sed 's/^/  display: /' /tmp/display.log | grep -E 'unplugged|ready' | tail -n +2
   stop_display
   return $rc
 }
 
-STEPS="link_connect_replug link_no_access window_connect_replug
-  cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access"
+step_window_connect_replug() {
+  window_with "--unplug-after 3000 --replug-after 1500" replug
+}
+
+# Destroyed and created again at once (--replug-after 0) while the window holds the node open:
+# the kernel gives the new device another node.
+step_window_quick_replug_held() {
+  window_with "--replug-after 0" quick-replug held PID
+}
+
+# The same while the window lists the display without access (node mode 000): nothing holds
+# the node, so the new device gets the same /dev/hidrawN, this time with a mode it may open.
+step_window_quick_replug_no_access() {
+  window_with "--no-access --replug-node-mode 600 --replug-after 0" quick-replug no-access PID
+}
+
+step_window_change_event() {
+  window_with "--no-access" change-event
+}
+
+step_window_idle() {
+  window_with "" idle
+}
+
+
+# --- The udev rule, with udevadm on the real kernel ---
+# A uhid device has no USB parent, so nothing carries a USB product string for the rule's
+# ATTRS{product} to look at. The rule is run against a USB HID device made on the machine's
+# own USB bus instead: a configfs gadget on dummy_hcd, bound by usbhid, with the display's report
+# descriptor and the product string each case needs.
+
+gadget=/sys/kernel/config/usb_gadget/tarvik
+
+gadget_create() {
+  grep -q configfs /proc/mounts || mount -t configfs configfs /sys/kernel/config || return 1
+  mkdir -p $gadget/strings/0x409 $gadget/configs/c.1 $gadget/functions/hid.usb0 || return 1
+  echo 0x1234 >$gadget/idVendor && echo 0x5678 >$gadget/idProduct &&
+    echo 0 >$gadget/functions/hid.usb0/protocol &&
+    echo 0 >$gadget/functions/hid.usb0/subclass &&
+    echo 65 >$gadget/functions/hid.usb0/report_length &&
+    tarvik-uhid-display --descriptor >$gadget/functions/hid.usb0/report_desc &&
+    ln -s $gadget/functions/hid.usb0 $gadget/configs/c.1/
+}
+
+# The sysfs path of the gadget's hidraw node on the host side, when there is one.
+gadget_hidraw() {
+  for h in /sys/class/hidraw/*; do
+    case "$(readlink -f "$h")" in */dummy_hcd.*) echo "$h" ;; esac
+  done
+}
+
+# Plugs the gadget in with product string $1 and waits for its hidraw node.
+gadget_plug() {
+  printf '%s' "$1" >$gadget/strings/0x409/product || return 1
+  ls /sys/class/udc >$gadget/UDC || return 1
+  tries=0
+  until [ -n "$(gadget_hidraw)" ]; do
+    [ "$tries" -ge 100 ] && { echo "  no hidraw node for the gadget \"$1\""; return 1; }
+    tries=$((tries + 1))
+    usleep 100000
+  done
+}
+
+gadget_unplug() {
+  echo >$gadget/UDC
+  tries=0
+  while [ -n "$(gadget_hidraw)" ] && [ "$tries" -lt 100 ]; do
+    tries=$((tries + 1))
+    usleep 100000
+  done
+}
+
+# Runs `udevadm test` on the gadget's node with product string $1. Returns 0 when this event
+# tagged it for uaccess (CURRENT_TAGS) and the seat rules then applied uaccess to it, 1 when
+# not, 2 when the case could not be run.
+udev_grants_access() {
+  gadget_plug "$1" || return 2
+  node=$(gadget_hidraw)
+  # A fresh device each time: no tags remembered in udev's database from an earlier case.
+  rm -rf /run/udev/data /run/udev/tags
+  timeout 60 udevadm test --action=add "$node" >/tmp/udev.out 2>&1
+  rc=$?
+  echo "  \"$1\": udevadm test $node -> exit $rc, USB product \"$(cat "$node/device/../../product")\""
+  grep -E 'tarvik|uaccess' /tmp/udev.out | sed 's/^/    /'
+  gadget_unplug
+  # A run that failed or never read our rule proves nothing either way.
+  [ "$rc" -eq 0 ] && grep -q 'Reading rules file: /usr/lib/udev/rules.d/70-tarvik.rules' /tmp/udev.out ||
+    { echo "  udevadm test did not run our rule"; return 2; }
+  grep -q '^CURRENT_TAGS=.*:uaccess:' /tmp/udev.out && grep -q "^run: 'uaccess'" /tmp/udev.out
+}
+
+# The file number of our rule is below that of the rule file that applies uaccess to what
+# carries the tag (73-seat-late.rules of systemd): udev runs the files in that order.
+step_udev_rule_order() {
+  ours=$(ls /usr/lib/udev/rules.d/*tarvik*.rules)
+  appliers=$(grep -l 'RUN{builtin}+="uaccess"' /lib/udev/rules.d/*.rules /usr/lib/udev/rules.d/*.rules 2>/dev/null)
+  # shellcheck disable=SC2086 # one file a word
+  echo "  ours: $ours; applies uaccess:" $appliers
+  [ -n "$ours" ] && [ -n "$appliers" ] || return 1
+  n=$(basename "$ours" | sed 's/-.*//')
+  for f in $appliers; do
+    m=$(basename "$f" | sed 's/-.*//')
+    [ "$n" -lt "$m" ] || { echo "  $ours does not come before $f"; return 1; }
+  done
+}
+
+step_udev_rule() {
+  mkdir -p /run/udev
+  gadget_create || { echo "  the USB gadget could not be made"; return 1; }
+  ok=0
+  udev_grants_access "Orvalin" || { echo "  FAIL: the display is not given access"; ok=1; }
+  for other in "orvalin" "Orvalin " "USB Keyboard"; do
+    udev_grants_access "$other"
+    case $? in
+      0) echo "  FAIL: \"$other\" is given access"; ok=1 ;;
+      2) ok=1 ;;
+    esac
+  done
+  return $ok
+}
+
+STEPS="link_connect_replug link_no_access link_stop window_connect_replug
+  window_quick_replug_held window_quick_replug_no_access window_change_event window_idle
+  cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access
+  udev_rule_order udev_rule"
 
 run_step() {
   name=$1

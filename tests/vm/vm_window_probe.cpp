@@ -1,0 +1,59 @@
+#include "vm_window_probe.h"
+
+#include "link/hid_device.h"
+#include "vm_check_support.h"
+
+namespace vmcheck {
+
+WindowProbe::WindowProbe(app::TFMain& w) : w_(w) {
+    QObject::connect(&w_, &app::TFMain::responseHandled, [this] { ++answers_; });
+}
+
+std::string WindowProbe::currentPath() const {
+    return w_.CurrentDevice ? w_.CurrentDevice->path() : std::string();
+}
+
+bool WindowProbe::waitForLink(bool connected) {
+    const QString want = w_.text(connected ? "IDS_23" : "IDS_24");
+    return waitUntil([&] {
+        note();
+        return w_.Connected == connected && panel(1) == want;
+    });
+}
+
+bool WindowProbe::waitForLinkOn(const std::string& node) {
+    const QString connected = w_.text("IDS_23");
+    return waitUntil([&] {
+        note();
+        return w_.Connected && panel(1) == connected && currentPath() == node;
+    });
+}
+
+bool WindowProbe::waitForNoAccess() {
+    const QString disconnected = w_.text("IDS_24");
+    return waitUntil([&] {
+        note();
+        return w_.CurrentDevice != nullptr && !w_.Connected && panel(1) == disconnected;
+    });
+}
+
+bool WindowProbe::readSettings(std::string* details) {
+    const int before = answers_;
+    w_.BitBtn2->click(); // "Read settings"
+    const bool ok = waitUntil([&] { return answers_ > before; });
+    *details = "panel 0: " + panel(0).toStdString();
+    return ok && panel(0) == w_.text("IDS_1");
+}
+
+std::string WindowProbe::describe() const {
+    return "panel 1: " + seen_.join(QStringLiteral(" -> ")).toStdString() + ", device " +
+           (currentPath().empty() ? "none" : currentPath());
+}
+
+void WindowProbe::note() {
+    if (seen_.isEmpty() || seen_.last() != panel(1)) {
+        seen_.append(panel(1));
+    }
+}
+
+} // namespace vmcheck
