@@ -84,6 +84,8 @@ const char* statusName(Answer::Status s) {
         return "missing (device gone)";
     case Answer::Status::WriteFailed:
         return "missing (write failed)";
+    case Answer::Status::WriteTimedOut:
+        return "missing (the display took no data)";
     case Answer::Status::TooLong:
         return "missing (command too long, not sent)";
     }
