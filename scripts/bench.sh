@@ -3,7 +3,10 @@
 # that docs/performance.md reports:
 #   scripts/bench.sh            # everything (about two minutes, half of it the idle window)
 #   IDLE_SECONDS=5 scripts/bench.sh
-# Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json.
+#   scripts/bench.sh vm         # only the link's figures on a real kernel, in the test virtual
+#                               # machine (qemu, software emulation; a few minutes)
+# Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json,
+# the virtual machine's console to build/release-bench/vm-bench/console.log.txt.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +16,23 @@ STARTS="${STARTS:-10}"
 
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_BUILD_BENCH=ON \
     -DTARVIK_BUILD_TESTS=OFF >/dev/null
+
+# The window on the system's HID devices with a uhid display, inside the test virtual machine:
+# vm_bench_link's "BENCH ..." lines from the machine's console.
+run_in_vm() {
+    cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target vm_bench_link tarvik-uhid-display
+    local work="$BUILD/vm-bench" rc=0
+    mapfile -t items <"$BUILD/bench/vm_bench_items.txt"
+    TARVIK_VM_STEPS_FILE="$ROOT/bench/vm_bench_steps.sh" TARVIK_VM_TIMEOUT="${VM_TIMEOUT:-900}" \
+        "$ROOT/tests/vm/run_vm_test.sh" "$work" "${items[@]}" || rc=$?
+    echo "== link figures in the virtual machine"
+    grep -E '^BENCH ' "$work/console.log.txt" || echo "no figures on the console"
+    return "$rc"
+}
+if [ "${1:-}" = vm ]; then
+    run_in_vm
+    exit
+fi
 cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window bench_startup bench_idle
 
 export QT_QPA_PLATFORM=offscreen
