@@ -5,6 +5,7 @@
 #   IDLE_SECONDS=5 scripts/bench.sh
 #   scripts/bench.sh vm         # only the link's figures on a real kernel, in the test virtual
 #                               # machine (qemu, software emulation; a few minutes)
+#   scripts/bench.sh link       # only the in-process benchmarks of the link's paths
 # Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json,
 # the virtual machine's console to build/release-bench/vm-bench/console.log.txt.
 set -euo pipefail
@@ -29,10 +30,17 @@ run_in_vm() {
     grep -E '^BENCH ' "$work/console.log.txt" || echo "no figures on the console"
     return "$rc"
 }
-if [ "${1:-}" = vm ]; then
-    run_in_vm
-    exit
-fi
+# The window benchmarks that the link's paths decide, on the in-process buses.
+run_link_benchmarks() {
+    cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window
+    QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_window" \
+        --benchmark_filter='ReportToControls_Settings|DeviceChangeWithQuietDisplay|StalledDisplay' \
+        --benchmark_repetitions="${REPETITIONS:-5}" --benchmark_report_aggregates_only=true
+}
+case "${1:-}" in
+    vm) run_in_vm; exit ;;
+    link) run_link_benchmarks; exit ;;
+esac
 cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window bench_startup bench_idle
 
 export QT_QPA_PLATFORM=offscreen
