@@ -23,25 +23,65 @@ bool connect(app::TFMain& w) {
     return w.Connected;
 }
 
+// A window on the stalled display, with its config.ini in a temporary folder.
+class WindowOnStalledDisplay {
+public:
+    WindowOnStalledDisplay() {
+        app::setErrorBoxSink([](const QString&, const QString&) {});
+        app::WindowOptions options;
+        options.iniFileName = dir_.filePath(QStringLiteral("config.ini"));
+        window_ = std::make_unique<app::TFMain>(backend_, options);
+    }
+    ~WindowOnStalledDisplay() {
+        window_.reset();
+        app::setErrorBoxSink(nullptr);
+    }
+
+    app::TFMain* window() { return window_.get(); }
+    // close() (FormClose through the close event) and the window's destruction.
+    void closeAndFree() {
+        window_->close();
+        window_.reset();
+    }
+
+private:
+    bench::StalledDisplayBackend backend_;
+    QTemporaryDir dir_;
+    std::unique_ptr<app::TFMain> window_;
+};
+
 // "Read settings" clicked on a connected display whose writes never complete: the time the
 // click keeps the window's thread.
 void BM_ClickOnStalledDisplay(benchmark::State& state) {
-    app::setErrorBoxSink([](const QString&, const QString&) {});
-    bench::StalledDisplayBackend backend;
-    QTemporaryDir dir;
-    app::WindowOptions options;
-    options.iniFileName = dir.filePath(QStringLiteral("config.ini"));
-    auto w = std::make_unique<app::TFMain>(backend, options);
-    if (!connect(*w)) {
+    WindowOnStalledDisplay w;
+    if (!connect(*w.window())) {
         state.SkipWithError("the window did not connect");
         return;
     }
     for (auto _ : state) {
-        w->BitBtn2Click();
+        w.window()->BitBtn2Click();
     }
-    w.reset();
-    app::setErrorBoxSink(nullptr);
 }
 BENCHMARK(BM_ClickOnStalledDisplay)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// Closing the window right after such a click: the write that never completes must not hold
+// the close up.
+void BM_CloseAfterClickOnStalledDisplay(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        WindowOnStalledDisplay w;
+        if (!connect(*w.window())) {
+            state.SkipWithError("the window did not connect");
+            break;
+        }
+        w.window()->BitBtn2Click();
+        state.ResumeTiming();
+        w.closeAndFree();
+    }
+}
+BENCHMARK(BM_CloseAfterClickOnStalledDisplay)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
 
 } // namespace
