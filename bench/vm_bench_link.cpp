@@ -19,6 +19,7 @@
 #include <QEventLoop>
 
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -120,17 +121,39 @@ void idleWakeUps(int seconds) {
          std::to_string(seconds) + " threads:" + (threads.empty() ? " none" : threads));
 }
 
-// The handler itself, called directly after the display has been quiet for a while.
-void handlerOnQuietDisplay(app::TFMain& w, int rounds) {
-    std::vector<double> ms;
-    for (int i = 0; i < rounds; ++i) {
-        runFor(quietBefore(i, rounds));
+// CPU time of the calling thread, in milliseconds.
+double threadCpuMs() {
+    timespec t{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+// Wall time and the window thread's CPU time of one call.
+struct Timed {
+    std::vector<double> wallMs;
+    std::vector<double> cpuMs;
+
+    void run(const std::function<void()>& fn) {
+        const double cpu = threadCpuMs();
         QElapsedTimer clock;
         clock.start();
-        w.JvHidDeviceController1DeviceChange();
-        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+        fn();
+        wallMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+        cpuMs.push_back(threadCpuMs() - cpu);
     }
-    line("device_change_handler_ms " + figures(ms, "ms") +
+    std::string text() const {
+        return "wall " + figures(wallMs, "ms") + " | window thread cpu " + figures(cpuMs, "ms");
+    }
+};
+
+// The handler itself, called directly after the display has been quiet for a while.
+void handlerOnQuietDisplay(app::TFMain& w, int rounds) {
+    Timed timed;
+    for (int i = 0; i < rounds; ++i) {
+        runFor(quietBefore(i, rounds));
+        timed.run([&] { w.JvHidDeviceController1DeviceChange(); });
+    }
+    line("device_change_handler " + timed.text() +
          " connected_after=" + std::to_string(int(w.Connected)));
 }
 
@@ -212,13 +235,12 @@ void plugAndUnplugOther(app::TFMain& w, int rounds, bench::LoopProbe& probe,
 }
 
 // close() (FormClose through the close event) and the window's destruction, timed together.
-double closeAndFree(Window w, int quietMs) {
+void closeAndFree(Window w, int quietMs, Timed& timed) {
     runFor(quietMs);
-    QElapsedTimer clock;
-    clock.start();
-    w->close();
-    w.reset();
-    return double(clock.nsecsElapsed()) / 1e6;
+    timed.run([&] {
+        w->close();
+        w.reset();
+    });
 }
 
 } // namespace
@@ -239,14 +261,15 @@ int main(int argc, char** argv) {
     bench::LoopProbe probe;
     probeFloor(probe);
     plugAndUnplugOther(*w, rounds, probe, displayNode);
-    std::vector<double> closeMs{closeAndFree(std::move(w), quietBefore(0, rounds))};
+    Timed closing;
+    closeAndFree(std::move(w), quietBefore(0, rounds), closing);
     for (int i = 1; i < rounds; ++i) {
         Window again = connectedWindow(*backend.backend());
         if (!again) {
             return 1;
         }
-        closeMs.push_back(closeAndFree(std::move(again), quietBefore(i, rounds)));
+        closeAndFree(std::move(again), quietBefore(i, rounds), closing);
     }
-    line("close_window_ms " + figures(closeMs, "ms"));
+    line("close_window " + closing.text());
     return 0;
 }
