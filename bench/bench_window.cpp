@@ -180,6 +180,23 @@ void BM_DeviceChangeWithQuietDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_DeviceChangeWithQuietDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Closing the window while the display is connected and quiet: FormClose through the close
+// event, then the window's destruction, which stops the display's reading thread.
+void BM_CloseWithQuietDisplay(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<WindowOnBus>();
+        w->plug();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the reader is in its read
+        state.ResumeTiming();
+        w->closeAndFree();
+        state.PauseTiming();
+        w.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_CloseWithQuietDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The service box's fifteen lines, as the window writes them (cleared, then one line at a
 // time), beside the same text set in one call: how much of a diagnostics answer is the box.
 QStringList serviceLines() {

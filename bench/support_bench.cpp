@@ -37,6 +37,11 @@ WindowOnBus::~WindowOnBus() {
     app::setErrorBoxSink(nullptr);
 }
 
+void WindowOnBus::closeAndFree() {
+    window_->close();
+    window_.reset();
+}
+
 std::string WindowOnBus::plug(const std::u16string& product) {
     hidlink::VirtualDeviceSpec desc;
     desc.product = product;

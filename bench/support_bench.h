@@ -27,6 +27,8 @@ public:
     // Delivers one input report and runs the event loop until the window has handled it.
     void answer(const std::string& id, std::vector<std::uint8_t> report);
     int handled() const { return handled_; }
+    // close() (FormClose through the close event) and the window's destruction.
+    void closeAndFree();
 
 private:
     QTemporaryDir dir_;

@@ -34,7 +34,7 @@ run_in_vm() {
 run_link_benchmarks() {
     cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window
     QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_window" \
-        --benchmark_filter='ReportToControls_Settings|DeviceChangeWithQuietDisplay|StalledDisplay' \
+        --benchmark_filter='ReportToControls_Settings|WithQuietDisplay|StalledDisplay' \
         --benchmark_repetitions="${REPETITIONS:-5}" --benchmark_report_aggregates_only=true
 }
 case "${1:-}" in
