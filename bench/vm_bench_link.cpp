@@ -4,6 +4,7 @@
 // from outside, so the same program measures any link behind the window:
 //   - idle with the display connected: wake-ups of every thread but the window's;
 //   - the window's device-change handler called on a quiet connected display;
+//   - "Read settings" through the kernel and the display, to the answer handled;
 //   - another HID device plugged and unplugged: the window thread's longest stall and the opens
 //     of each hidraw node, per device change;
 //   - closing the window with the display connected: FormClose and the teardown.
@@ -157,6 +158,30 @@ void handlerOnQuietDisplay(app::TFMain& w, int rounds) {
          " connected_after=" + std::to_string(int(w.Connected)));
 }
 
+// "Read settings" clicked and its answer handled: the window's command through the kernel to the
+// display and the answer back to the controls, timed from the click to responseHandled.
+void readSettingsRoundTrip(app::TFMain& w, int rounds) {
+    std::vector<double> ms;
+    for (int i = 0; i < rounds; ++i) {
+        runFor(20);
+        QEventLoop loop;
+        const auto done =
+            QObject::connect(&w, &app::TFMain::responseHandled, &loop, &QEventLoop::quit);
+        QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        clock.start();
+        w.BitBtn2Click();
+        loop.exec();
+        QObject::disconnect(done);
+        if (clock.elapsed() >= kWaitMs) {
+            line("read_settings_round_trip FAIL no answer");
+            return;
+        }
+        ms.push_back(double(clock.nsecsElapsed()) / 1e6);
+    }
+    line("read_settings_round_trip " + figures(ms, "ms"));
+}
+
 std::string nodeName(const std::string& path) {
     return QDir(QString::fromStdString(path)).dirName().toStdString();
 }
@@ -256,6 +281,7 @@ int main(int argc, char** argv) {
     }
     idleWakeUps(idleSeconds);
     handlerOnQuietDisplay(*w, rounds * 2);
+    readSettingsRoundTrip(*w, rounds * 4);
     const std::string displayNode = nodeName(w->CurrentDevice->path());
     checkOpenCounter(displayNode);
     bench::LoopProbe probe;
