@@ -4,8 +4,12 @@
 
 step_bench_link() {
   start_display || return 1
-  timeout 280 vm_bench_link 5 5
+  # The program's log goes to a file: the serial console would make every line cost
+  # milliseconds of the window's thread, which a desktop's terminal or journal does not.
+  timeout 280 vm_bench_link 5 5 2>/tmp/bench.err
   rc=$?
+  echo "  vm_bench_link wrote $(wc -l </tmp/bench.err) lines of log; the last ones:"
+  tail -n 5 /tmp/bench.err | sed 's/^/    /'
   stop_display
   return $rc
 }
