@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <chrono>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -37,9 +38,15 @@ WindowOnBus::~WindowOnBus() {
     app::setErrorBoxSink(nullptr);
 }
 
-void WindowOnBus::closeAndFree() {
+WindowOnBus::CloseTimes WindowOnBus::closeAndFree() {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
     window_->close();
+    const auto closed = Clock::now();
     window_.reset();
+    const std::chrono::duration<double> formClose = closed - start;
+    const std::chrono::duration<double> teardown = Clock::now() - closed;
+    return {formClose.count(), teardown.count()};
 }
 
 std::string WindowOnBus::plug(const std::u16string& product) {
