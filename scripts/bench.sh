@@ -6,6 +6,8 @@
 #   scripts/bench.sh vm         # only the link's figures on a real kernel, in the test virtual
 #                               # machine (qemu, software emulation; a few minutes)
 #   scripts/bench.sh link       # only the in-process benchmarks of the link's paths
+#   scripts/bench.sh compare REF  # vm and link for the commit REF (built from its own tree in
+#                               # build/release-bench/before) and then for this tree, in one run
 # Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json,
 # the virtual machine's console to build/release-bench/vm-bench/console.log.txt.
 set -euo pipefail
@@ -37,9 +39,24 @@ run_link_benchmarks() {
         --benchmark_filter='ReportToControls_Settings|WithQuietDisplay|StalledDisplay' \
         --benchmark_repetitions="${REPETITIONS:-5}" --benchmark_report_aggregates_only=true
 }
+# Before and after in one run: REF's own bench.sh (it must know vm and link) on REF's tree, then
+# this tree's, so that both columns see the same machine at the same time.
+compare_with() {
+    local ref=$1 src="$BUILD/before/src"
+    rm -rf "$src"
+    mkdir -p "$src"
+    git -C "$ROOT" archive "$ref" | tar -x -C "$src"
+    for mode in vm link; do
+        echo "==== before ($ref): $mode"
+        BENCH_BUILD_DIR="$BUILD/before/build" "$src/scripts/bench.sh" "$mode"
+        echo "==== after ($(git -C "$ROOT" rev-parse --short HEAD)): $mode"
+        "$0" "$mode"
+    done
+}
 case "${1:-}" in
     vm) run_in_vm; exit ;;
     link) run_link_benchmarks; exit ;;
+    compare) compare_with "${2:?usage: scripts/bench.sh compare REF}"; exit ;;
 esac
 cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window bench_startup bench_idle
 
