@@ -50,7 +50,7 @@ compare_with() {
         echo "==== before ($ref): $mode"
         BENCH_BUILD_DIR="$BUILD/before/build" "$src/scripts/bench.sh" "$mode"
         echo "==== after ($(git -C "$ROOT" rev-parse --short HEAD)): $mode"
-        "$0" "$mode"
+        "$ROOT/scripts/bench.sh" "$mode"
     done
 }
 case "${1:-}" in
