@@ -1,6 +1,7 @@
 // TFMain: finding the display among the HID devices, and moving reports to and from it.
 #include "app/main_window.h"
 #include "link/device_label.h"
+#include "link/link_log.h"
 #include "link/output_frame.h"
 
 #include <QLabel>
@@ -40,6 +41,10 @@ void TFMain::JvHidDeviceController1DeviceChange() {
         hidlink::HidDevice* dev = itemDevice(item);
         if (dev != nullptr && hidlink::isDisplayLabel(item->text())) {
             takeDisplay(dev);
+        } else {
+            qCDebug(hidlink::linkLog).noquote()
+                << "not taken:" << item->text()
+                << (dev == nullptr ? "(check-out failed)" : "(not the display)");
         }
     }
 }
@@ -68,6 +73,9 @@ void TFMain::takeDisplay(hidlink::HidDevice* dev) {
         CurrentDevice->setDataHandler(nullptr);
     }
     CurrentDevice = dev;
+    qCInfo(hidlink::linkLog).noquote()
+        << "display at" << QString::fromStdString(dev->path())
+        << (dev->hasReadWriteAccess() ? "taken" : "found without read/write access");
     if (dev->hasReadWriteAccess()) {
         dev->setDataHandler([this](hidlink::HidDevice& d, std::uint8_t id, const std::uint8_t* data,
                                    std::uint16_t size) { HidDataReceived(d, id, data, size); });
@@ -90,6 +98,7 @@ void TFMain::showAccessHint() {
         denied ? text("IDS_27").arg(QString::fromStdString(CurrentDevice->path())) : QString());
 }
 
+// The write is handed to the device's writer: the window never waits for the display.
 void TFMain::SendCommand(const std::uint8_t* payload, std::uint32_t length) {
     if (!Connected || CurrentDevice == nullptr) {
         return;

@@ -15,6 +15,20 @@ namespace {
 // With an emulator, devices announced together arrive within this time of each other.
 constexpr int kAnnouncementQuietMs = 100;
 
+Answer::Status outcome(bool answered, const std::optional<int>& written,
+                       const hidlink::HidDevice& dev) {
+    if (answered) {
+        return Answer::Status::Answered;
+    }
+    if (!dev.isPluggedIn() || (written && *written == hidlink::kLinkGone)) {
+        return Answer::Status::Gone;
+    }
+    if (written && *written < 0) {
+        return Answer::Status::WriteFailed;
+    }
+    return dev.pendingWrites() > 0 ? Answer::Status::WriteTimedOut : Answer::Status::NoAnswer;
+}
+
 } // namespace
 
 DisplaySession::DisplaySession(hidlink::HidBackend& backend, QObject* parent)
@@ -116,20 +130,28 @@ Answer DisplaySession::exchange(hidlink::HidDevice& dev, std::span<const std::ui
         answer.emplace(data, data + size);
         emit wake();
     });
+    // The write goes to the device's writer; its outcome comes back as writeFinished. The
+    // time-out bounds the write and the answer together.
+    std::optional<int> written;
+    const QMetaObject::Connection onWritten =
+        connect(&dev, &hidlink::HidDevice::writeFinished, this, [this, &written](int r) {
+            written = r;
+            emit wake();
+        });
     const hidlink::OutputFrame frame =
         hidlink::buildOutputFrame(payload.data(), payload.size(), dev.outputReportLength());
-    if (!dev.writeReport(frame.bytes.data(), frame.length)) {
-        dev.setDataHandler(nullptr);
-        result.status = Answer::Status::WriteFailed;
-        return result;
-    }
-    runUntil([&] { return answer.has_value() || !dev.isPluggedIn(); }, QDeadlineTimer(timeoutMs));
-    dev.setDataHandler(nullptr); // stops the reading thread; nothing reaches `answer` after it
-    if (answer) {
-        result.status = Answer::Status::Answered;
-        result.data = std::move(*answer);
+    if (dev.writeReport(frame.bytes.data(), frame.length)) {
+        runUntil(
+            [&] { return answer.has_value() || (written && *written < 0) || !dev.isPluggedIn(); },
+            QDeadlineTimer(timeoutMs));
     } else {
-        result.status = dev.isPluggedIn() ? Answer::Status::NoAnswer : Answer::Status::Gone;
+        written = dev.isPluggedIn() ? hidlink::kLinkFailed : hidlink::kLinkGone;
+    }
+    disconnect(onWritten);
+    dev.setDataHandler(nullptr); // stops the reading thread; nothing reaches `answer` after it
+    result.status = outcome(answer.has_value(), written, dev);
+    if (answer) {
+        result.data = std::move(*answer);
     }
     return result;
 }

@@ -28,11 +28,12 @@ struct ListedDevice {
 
 struct Answer {
     enum class Status {
-        Answered,    // data holds the answer
-        NoAnswer,    // nothing with the command's code came in time
-        Gone,        // the device went away before it answered
-        WriteFailed, // the output report could not be written
-        TooLong,     // the payload does not fit the device's output report
+        Answered,      // data holds the answer
+        NoAnswer,      // nothing with the command's code came in time
+        Gone,          // the device went away before it answered
+        WriteFailed,   // the output report could not be written
+        WriteTimedOut, // the display took no data within the time-out
+        TooLong,       // the payload does not fit the device's output report
     };
     Status status = Status::NoAnswer;
     std::vector<std::uint8_t> data; // the bytes after the report ID; data[0] is the response code
@@ -52,9 +53,9 @@ public:
 
     const std::vector<ListedDevice>& devices() const { return devices_; }
 
-    // Writes the payload as output report 1 and waits up to timeoutMs for an input report whose
-    // first data byte equals the payload's first byte (the command code); every other report
-    // is ignored. The device must be listed.
+    // Writes the payload as output report 1 and waits up to timeoutMs, for the write and the
+    // answer together, for an input report whose first data byte equals the payload's first
+    // byte (the command code); every other report is ignored. The device must be listed.
     Answer exchange(hidlink::HidDevice& dev, std::span<const std::uint8_t> payload, int timeoutMs);
 
 signals:

@@ -94,6 +94,11 @@ ExitCode runRequest(DisplaySession& session, const ListedDevice& d, const Reques
     case Answer::Status::WriteFailed:
         r.err(QStringLiteral("writing %1 to the display failed").arg(commandNameFor(req)));
         return ExitCode::WriteFailed;
+    case Answer::Status::WriteTimedOut:
+        r.err(QStringLiteral("the display took no data for %1 within %2 ms")
+                  .arg(commandNameFor(req))
+                  .arg(timeoutMs));
+        return ExitCode::WriteFailed;
     case Answer::Status::NoAnswer:
         r.err(
             QStringLiteral("no answer to %1 within %2 ms").arg(commandNameFor(req)).arg(timeoutMs));

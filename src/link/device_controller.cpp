@@ -1,6 +1,11 @@
 #include "link/device_controller.h"
 
+#include "link/device_label.h"
+#include "link/link_log.h"
+
 #include <algorithm>
+#include <exception>
+#include <map>
 #include <set>
 
 namespace hidlink {
@@ -80,31 +85,81 @@ void DeviceController::refresh(bool initial) {
 void DeviceController::raiseDeviceChange() {
     do {
         changeWhileInHandler_ = false;
-        inDeviceChange_ = true;
-        emit deviceChange();
-        inDeviceChange_ = false;
+        emitGuarded();
     } while (changeWhileInHandler_ && updateList());
 }
+
+// Whatever escapes the handler, the controller is ready for the next change afterwards, and a
+// change noticed while the handler ran is looked at from the event loop.
+void DeviceController::emitGuarded() {
+    struct Restore {
+        DeviceController& c;
+        ~Restore() {
+            c.inDeviceChange_ = false;
+            if (std::uncaught_exceptions() > 0 && c.changeWhileInHandler_) {
+                c.changeWhileInHandler_ = false;
+                QMetaObject::invokeMethod(
+                    &c, [&c = c] { c.refresh(false); }, Qt::QueuedConnection);
+            }
+        }
+    } restore{*this};
+    inDeviceChange_ = true;
+    emit deviceChange();
+}
+
+namespace {
+
+// One line per device new to the list: what it is and whether it may be opened.
+void logListed(const HidDevice& dev) {
+    const HidDeviceInfo& info = dev.info();
+    qCInfo(linkLog).noquote() << "device listed:" << QString::fromStdString(info.path)
+                              << QStringLiteral("\"%1\"").arg(deviceLabel(dev))
+                              << QStringLiteral("VID=%1 PID=%2")
+                                     .arg(info.vendorId, 4, 16, QLatin1Char('0'))
+                                     .arg(info.productId, 4, 16, QLatin1Char('0'))
+                              << "in" << info.inputReportLength << "out" << info.outputReportLength
+                              << (info.readWrite ? "read/write" : "no read/write access");
+}
+
+// The same device as listed: same path, same identity, same access. A device that went and
+// came back on the same path, or whose access rights changed, is a different one.
+bool sameDevice(const HidDeviceInfo& listed, const HidDeviceInfo& present) {
+    return listed.path == present.path && listed.identity == present.identity &&
+           listed.readWrite == present.readWrite;
+}
+
+} // namespace
 
 bool DeviceController::updateList() {
     std::vector<HidDeviceInfo> present = backend_.enumerate();
     std::set<std::string> presentPaths;
     // Devices the backend cannot name, or names it reports twice, never reach the list.
     std::erase_if(present, [&presentPaths](const HidDeviceInfo& info) {
-        return info.path.empty() || !presentPaths.insert(info.path).second;
+        const bool usable = !info.path.empty() && presentPaths.insert(info.path).second;
+        if (!usable) {
+            qCDebug(linkLog) << "device skipped: no path or listed twice";
+        }
+        return !usable;
     });
+    std::map<std::string, const HidDeviceInfo*> byPath;
+    for (const HidDeviceInfo& info : present) {
+        byPath.emplace(info.path, &info);
+    }
 
     bool changed = false;
     std::set<std::string> listed;
     for (auto it = devices_.begin(); it != devices_.end();) {
         HidDevice& dev = **it;
-        if (!dev.isPluggedIn() || presentPaths.contains(dev.path())) {
+        const auto now = byPath.find(dev.path());
+        if (!dev.isPluggedIn() || (now != byPath.end() && sameDevice(dev.info(), *now->second))) {
             if (dev.isPluggedIn()) {
                 listed.insert(dev.path());
             }
             ++it;
             continue;
         }
+        qCInfo(linkLog).noquote() << "device gone:" << QString::fromStdString(dev.path())
+                                  << (now == byPath.end() ? "" : "(replaced or access changed)");
         changed = true;
         dev.markUnplugged();
         // A checked-out object belongs to the program until it is checked in.
@@ -114,6 +169,7 @@ bool DeviceController::updateList() {
         if (!listed.contains(info.path)) {
             devices_.push_back(makeDevice(info));
             changed = true;
+            logListed(*devices_.back());
         }
     }
     closeIdle();

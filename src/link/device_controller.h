@@ -1,8 +1,10 @@
 #pragma once
 // Keeps the list of present HID devices and raises deviceChange on the window's thread: once
 // when the event loop first runs (even with no device present) and afterwards whenever a device
-// was really added or removed. Never re-entered: a change noticed while the handler runs is
-// caught up by a later pass.
+// was really added or removed (a device that went and came back on the same path, or whose
+// access rights changed, counts as removed and added). Never re-entered: a change noticed
+// while the handler runs is caught up by a later pass. Whatever the handler throws goes on to
+// the event loop; the controller stays ready for the next change.
 #include "link/hid_backend.h"
 #include "link/hid_device.h"
 
@@ -44,6 +46,7 @@ private:
     void refresh(bool initial);
     bool updateList(); // true when a device was added or removed
     void raiseDeviceChange();
+    void emitGuarded();
     void closeIdle();
     std::unique_ptr<HidDevice> makeDevice(const HidDeviceInfo& info);
 

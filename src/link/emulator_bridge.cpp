@@ -6,6 +6,7 @@
 #include <QtGlobal>
 
 #include <cmath>
+#include <mutex>
 
 namespace hidlink {
 namespace {
@@ -156,15 +157,32 @@ QByteArray formatOutputLine(const std::string& emulatorId,
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
-EmulatorBridge::EmulatorBridge(VirtualBus& bus, QObject* parent) : QObject(parent), bus_(bus) {
-    // The writer may be on any thread; the socket is used only on this object's thread.
-    bus_.setOutputObserver([this](const std::string& id, const std::vector<std::uint8_t>& r) {
-        QMetaObject::invokeMethod(
-            this, [this, id, r] { sendOutput(id, r); }, Qt::AutoConnection);
-    });
+struct EmulatorBridge::Guard {
+    std::mutex mutex;
+    EmulatorBridge* owner = nullptr; // null once the bridge has gone
+};
+
+EmulatorBridge::EmulatorBridge(VirtualBus& bus, QObject* parent)
+    : QObject(parent), bus_(bus), guard_(std::make_shared<Guard>()) {
+    guard_->owner = this;
+    // The writer may be on any thread, and may still be inside the observer when the bridge
+    // goes: the guard keeps the bridge alive while a report is posted to it, and a later one
+    // finds it gone. The socket is used only on this object's thread.
+    bus_.setOutputObserver(
+        [guard = guard_](const std::string& id, const std::vector<std::uint8_t>& r) {
+            const std::lock_guard lock(guard->mutex);
+            if (EmulatorBridge* bridge = guard->owner) {
+                QMetaObject::invokeMethod(
+                    bridge, [bridge, id, r] { bridge->sendOutput(id, r); }, Qt::AutoConnection);
+            }
+        });
 }
 
 EmulatorBridge::~EmulatorBridge() {
+    {
+        const std::lock_guard lock(guard_->mutex); // waits for a report being posted
+        guard_->owner = nullptr;
+    }
     bus_.setOutputObserver(nullptr);
     if (socket_) {
         socket_->disconnect(this);

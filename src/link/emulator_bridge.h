@@ -59,7 +59,11 @@ private:
     void unplugAll();
     void sendOutput(const std::string& busId, const std::vector<std::uint8_t>& report);
 
+    // Shared with the bus's output observer, which may run on a writer's thread.
+    struct Guard;
+
     VirtualBus& bus_;
+    std::shared_ptr<Guard> guard_;
     QLocalSocket* socket_ = nullptr;
     QByteArray pending_;
     bool discardingLine_ = false; // the rest of an overlong line is skipped

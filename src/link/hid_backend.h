@@ -1,7 +1,7 @@
 #pragma once
-// Where HID devices come from: the real system (hidapi + udev), the in-process virtual bus used
-// by tests and the demo mode, or an emulator on a local socket. The device controller sees only
-// this interface.
+// Where HID devices come from: the real system (hidraw nodes found through hidapi's
+// enumeration, hot-plug from udev), the in-process virtual bus used by tests and the demo mode,
+// or an emulator on a local socket. The device controller sees only this interface.
 #include <QObject>
 
 #include <cstddef>
@@ -12,26 +12,48 @@
 
 namespace hidlink {
 
-// What enumeration tells about one present HID device, without opening it for I/O.
+// What enumeration tells about one present HID device, without opening it.
 struct HidDeviceInfo {
-    std::string path;       // stable key while the device stays plugged in
+    std::string path; // where the device is opened; may be reused by a later device
+    // Tells this device apart from an earlier one that had the same path (a device removed and
+    // created again between two looks at the list). Empty when the backend cannot tell.
+    std::string identity;
     std::u16string product; // HID product string, empty when it has none or is unreadable
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::uint16_t inputReportLength = 0;  // largest input report + 1 for the report ID byte
     std::uint16_t outputReportLength = 0; // largest output report + 1 for the report ID byte
+    // Whether the program may open the device for reading and writing, judged without opening
+    // it (the node's access rights on Linux).
+    bool readWrite = false;
 };
 
-// An open read/write channel to one device. Both calls may be made from different threads
-// (write from the window's thread, read from the device's reading thread).
+// Results of HidConnection calls below zero.
+inline constexpr int kLinkGone = -1;      // the device has gone or hung up
+inline constexpr int kLinkFailed = -2;    // any other failure
+inline constexpr int kLinkWouldWait = -3; // writeNow only: the report could not go out at once
+
+// An open channel to one device. read is called only from the device's reading thread and
+// write only from its writer thread; both wait in poll() together with a stop descriptor
+// (see WakeFd) and never in a loop of their own.
 class HidConnection {
 public:
     virtual ~HidConnection() = default;
-    // Writes one output report (report ID in byte 0). Returns the bytes written, or -1 on error.
-    virtual int write(const std::uint8_t* data, std::size_t length) = 0;
-    // Reads one input report into buf. Returns the bytes read, 0 when nothing came within
-    // timeoutMs, or -1 when the device has gone or failed.
-    virtual int read(std::uint8_t* buf, std::size_t capacity, int timeoutMs) = 0;
+
+    // Waits until one input report arrives, the device fails, or stopFd becomes readable.
+    // Returns the report's length in bytes (report ID byte first, at most capacity; at least 1),
+    // 0 when stopFd woke it, kLinkGone or kLinkFailed.
+    virtual int read(std::uint8_t* buf, std::size_t capacity, int stopFd) = 0;
+
+    // Writes one output report (report ID in byte 0), waiting while the device takes no data
+    // until stopFd becomes readable. Returns the bytes written, 0 when stopFd woke it first,
+    // kLinkGone or kLinkFailed.
+    virtual int write(const std::uint8_t* data, std::size_t length, int stopFd) = 0;
+
+    // Writes one output report on the calling thread when that never waits (an in-process
+    // device that takes reports into memory); kLinkWouldWait when the device's writer must do
+    // it. Same results as write otherwise.
+    virtual int writeNow(const std::uint8_t*, std::size_t) { return kLinkWouldWait; }
 };
 
 class HidBackend : public QObject {
@@ -44,9 +66,13 @@ public:
     // new ones come last where the backend can tell).
     virtual std::vector<HidDeviceInfo> enumerate() = 0;
 
-    // Opens the device for reading and writing, or returns null when that is not allowed or
-    // the device has gone.
-    virtual std::unique_ptr<HidConnection> openReadWrite(const std::string& path) = 0;
+    // Opens the device that enumeration described by info for reading and writing, or returns
+    // null when that is not allowed or the device has gone (or another device took its path).
+    virtual std::unique_ptr<HidConnection> openReadWrite(const HidDeviceInfo& info) = 0;
+
+    // Something a connection saw (a hang-up, a vanished device) says the list may be stale:
+    // raises devicesMayHaveChanged.
+    void requestRefresh() { emit devicesMayHaveChanged(); }
 
 signals:
     // Raised on the thread the backend lives on whenever the set of devices may have changed.

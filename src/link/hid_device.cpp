@@ -1,5 +1,7 @@
 #include "link/hid_device.h"
 
+#include "link/device_writer.h"
+#include "link/link_log.h"
 #include "link/read_thread.h"
 
 #include <limits>
@@ -7,12 +9,10 @@
 namespace hidlink {
 
 HidDevice::HidDevice(HidBackend& backend, HidDeviceInfo info, QObject* parent)
-    : QObject(parent), backend_(backend), info_(std::move(info)) {
-    reopen();
-}
+    : QObject(parent), backend_(backend), info_(std::move(info)), readWrite_(info_.readWrite) {}
 
 HidDevice::~HidDevice() {
-    stopReading();
+    close();
 }
 
 QString HidDevice::productName() const {
@@ -20,11 +20,17 @@ QString HidDevice::productName() const {
 }
 
 bool HidDevice::writeReport(const std::uint8_t* data, std::size_t length) {
-    if (!pluggedIn_ || !connection_ || !data || length == 0 ||
+    if (!pluggedIn_ || !writer_ || !data || length == 0 ||
         length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return false;
     }
-    return connection_->write(data, length) == static_cast<int>(length);
+    qCDebug(linkLog).noquote() << "out" << QString::fromStdString(info_.path)
+                               << hexForLog(data, length);
+    return writer_->submit(data, length);
+}
+
+int HidDevice::pendingWrites() const {
+    return writer_ ? writer_->pending() : 0;
 }
 
 void HidDevice::setDataHandler(DataHandler handler) {
@@ -46,7 +52,8 @@ void HidDevice::startReadingIfAllowed() {
     }
     reader_ = std::make_unique<ReadThread>(
         connection_, info_.inputReportLength, this,
-        [this](const std::uint8_t* report, std::size_t length) { deliver(report, length); });
+        [this](const std::uint8_t* report, std::size_t length) { deliver(report, length); },
+        [this](int result) { onLinkFailure(result); });
 }
 
 void HidDevice::stopReading() {
@@ -63,6 +70,10 @@ void HidDevice::markUnplugged() {
 
 void HidDevice::close() {
     stopReading();
+    if (writer_) {
+        writer_->stop(); // what is still queued is dropped
+        writer_.reset();
+    }
     connection_.reset();
 }
 
@@ -70,20 +81,46 @@ void HidDevice::reopen() {
     if (connection_ || !pluggedIn_) {
         return;
     }
-    connection_ = backend_.openReadWrite(info_.path);
+    connection_ = backend_.openReadWrite(info_);
     readWrite_ = connection_ != nullptr;
+    if (connection_) {
+        writer_ = std::make_unique<DeviceWriter>(
+            connection_, this, [this](bool ok, int result) { onWriteFinished(ok, result); });
+    }
+    qCDebug(linkLog).noquote() << "open" << QString::fromStdString(info_.path)
+                               << (readWrite_ ? "for reading and writing" : "failed: no access");
 }
 
 void HidDevice::deliver(const std::uint8_t* report, std::size_t length) {
     if (length == 0 || !handler_) {
         return;
     }
+    qCDebug(linkLog).noquote() << "in" << QString::fromStdString(info_.path)
+                               << hexForLog(report, length);
     // The handler may replace or remove itself, or free this device: call a copy, and touch
     // nothing of this object after it returns.
     const DataHandler handler = handler_;
     const auto size = static_cast<std::uint16_t>(
         std::min<std::size_t>(length - 1, std::numeric_limits<std::uint16_t>::max()));
     handler(*this, report[0], report + 1, size);
+}
+
+// A failed read or write may mean the device has gone (or went and came back on the same
+// node): the list is looked at again at once instead of waiting for the system to say so.
+void HidDevice::onLinkFailure(int result) {
+    qCInfo(linkLog).noquote() << "link failure on" << QString::fromStdString(info_.path)
+                              << (result == kLinkGone ? "(device gone)" : "(error)");
+    if (!refreshAsked_) {
+        refreshAsked_ = true;
+        backend_.requestRefresh();
+    }
+}
+
+void HidDevice::onWriteFinished(bool ok, int result) {
+    if (!ok) {
+        onLinkFailure(result);
+    }
+    emit writeFinished(result);
 }
 
 } // namespace hidlink

@@ -1,6 +1,7 @@
 #pragma once
 // One HID device as the window sees it: strings and ids, report lengths, read/write access,
-// synchronous writes, and a data handler that runs a reading thread while it is set.
+// writes handed to the device's own writer, and a data handler that runs a reading thread while
+// it is set.
 #include "link/hid_backend.h"
 
 #include <QObject>
@@ -12,6 +13,7 @@
 
 namespace hidlink {
 
+class DeviceWriter;
 class ReadThread;
 
 class HidDevice : public QObject {
@@ -22,8 +24,9 @@ public:
     using DataHandler = std::function<void(HidDevice& dev, std::uint8_t reportId,
                                            const std::uint8_t* data, std::uint16_t size)>;
 
+    // Does not open the device: that happens when it is checked out.
     HidDevice(HidBackend& backend, HidDeviceInfo info, QObject* parent = nullptr);
-    ~HidDevice() override; // stops the reading thread first
+    ~HidDevice() override; // stops the reading thread and the writer first
 
     QString productName() const;
     std::uint16_t vendorId() const { return info_.vendorId; }
@@ -31,37 +34,53 @@ public:
     std::uint16_t inputReportLength() const { return info_.inputReportLength; }
     std::uint16_t outputReportLength() const { return info_.outputReportLength; }
     const std::string& path() const { return info_.path; }
-    // Whether the device could be opened for reading and writing when this object was made.
+    const HidDeviceInfo& info() const { return info_; }
+    // Whether the device could be opened for reading and writing when it was checked out;
+    // before that, whether enumeration judged that it may be.
     bool hasReadWriteAccess() const { return readWrite_; }
     bool isPluggedIn() const { return pluggedIn_; }
     bool isCheckedOut() const { return checkedOut_; }
 
-    // Writes exactly `length` bytes as one output report. False on any failure.
+    // Hands exactly `length` bytes to the device's writer as one output report and returns at
+    // once. True when the report was written or queued; false when the device is not open,
+    // has gone, or takes no data (its queue is full). The outcome of a queued write comes as
+    // writeFinished.
     bool writeReport(const std::uint8_t* data, std::size_t length);
+    // Reports handed to the writer and neither written nor failed yet.
+    int pendingWrites() const;
 
-    // Setting none stops the reading thread and waits for its end; no report is delivered to
-    // the old handler afterwards. Setting a handler on a checked-out, plugged-in device with
-    // read/write access starts the reading thread if none runs.
+    // Setting none stops the reading thread and waits for its end (which comes at once); no
+    // report is delivered to the old handler afterwards. Setting a handler on a checked-out,
+    // plugged-in device with read/write access starts the reading thread if none runs.
     void setDataHandler(DataHandler handler);
     bool hasDataHandler() const { return static_cast<bool>(handler_); }
 
+signals:
+    // On the window's thread after each report handed to writeReport: the bytes written, or
+    // kLinkGone or kLinkFailed.
+    void writeFinished(int result);
+
 private:
     friend class DeviceController;
-    void markUnplugged(); // the device has gone: stop reading and close
-    void close();         // stop reading and drop the connection
+    void markUnplugged(); // the device has gone: stop reading and writing, close
+    void close();         // stop reading and writing, drop the connection
     void reopen();        // open again if closed; renews the read/write access
     void deliver(const std::uint8_t* report, std::size_t length);
+    void onLinkFailure(int result);
+    void onWriteFinished(bool ok, int result);
     void startReadingIfAllowed();
     void stopReading();
 
     HidBackend& backend_;
     HidDeviceInfo info_;
     std::shared_ptr<HidConnection> connection_;
+    std::unique_ptr<DeviceWriter> writer_;
     DataHandler handler_;
     std::unique_ptr<ReadThread> reader_;
     bool readWrite_ = false;
     bool pluggedIn_ = true;
     bool checkedOut_ = false;
+    bool refreshAsked_ = false; // a failure asked for a new look at the list once
 };
 
 } // namespace hidlink

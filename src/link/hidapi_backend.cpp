@@ -4,13 +4,14 @@
 #include "link/report_descriptor.h"
 #include "link/udev_monitor.h"
 
+#include "link/hidraw_connection.h"
+#include "link/link_log.h"
+
 #include <hidapi/hidapi.h>
 
-#include <cerrno>
-#include <chrono>
-#include <climits>
+#include <fcntl.h>
 #include <map>
-#include <set>
+#include <unistd.h>
 
 namespace hidlink {
 namespace {
@@ -20,78 +21,20 @@ bool initHidapiOnce() {
     return ok;
 }
 
-// hidapi reports a poll() or read() interrupted by a signal as -1 and leaves errno as that
-// call set it (its error-text bookkeeping after the failed call does not change errno). errno
-// is cleared before each call so that a stale value is never taken for an interruption.
-template <typename Call> int retryOnInterrupt(Call&& call) {
-    for (;;) {
-        errno = 0;
-        const int result = call();
-        if (result != -1 || errno != EINTR) {
-            return result;
-        }
-    }
-}
-
-// One device opened twice: hidapi keeps a per-handle error text that every read and write
-// rewrites, so the reading thread and the writer must not share a handle.
-class HidapiConnection : public HidConnection {
-public:
-    HidapiConnection(hid_device* reader, hid_device* writer, bool numberedReports)
-        : reader_(reader), writer_(writer), numberedReports_(numberedReports) {}
-    ~HidapiConnection() override {
-        hid_close(reader_);
-        hid_close(writer_);
-    }
-
-    int write(const std::uint8_t* data, std::size_t length) override {
-        return retryOnInterrupt([&] { return hid_write(writer_, data, length); });
-    }
-
-    int read(std::uint8_t* buf, std::size_t capacity, int timeoutMs) override {
-        if (numberedReports_) {
-            return readSlice(buf, capacity, timeoutMs);
-        }
-        // Without report IDs the system passes reports on without the ID byte: put the 0 in
-        // its place so that every report starts with its ID.
-        if (capacity == 0) {
-            return 0;
-        }
-        const int n = readSlice(buf + 1, capacity - 1, timeoutMs);
-        if (n <= 0) {
-            return n;
-        }
-        buf[0] = 0;
-        return n + 1;
-    }
-
-private:
-    // Reads within timeoutMs; an interrupted wait goes on for what is left of it.
-    int readSlice(std::uint8_t* buf, std::size_t capacity, int timeoutMs) {
-        using Clock = std::chrono::steady_clock;
-        const auto deadline = Clock::now() + std::chrono::milliseconds(timeoutMs);
-        return retryOnInterrupt([&] {
-            int left = -1; // blocking
-            if (timeoutMs >= 0) {
-                const auto rest =
-                    std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-                left = static_cast<int>(std::max<std::chrono::milliseconds::rep>(rest.count(), 0));
-            }
-            return hid_read_timeout(reader_, buf, capacity, left);
-        });
-    }
-
-    hid_device* reader_;
-    hid_device* writer_;
-    bool numberedReports_;
-};
-
 ReportLengths lengthsOf(const std::string& devicePath) {
     const auto file = reportDescriptorFile(devicePath);
     if (!file) {
         return {};
     }
     return parseReportLengths(readFileBounded(*file, kMaxDescriptorBytes));
+}
+
+// What tells this node's device apart from one that had the node before: the number the system
+// gave the HID device when it created it, and the node's device number and inode.
+std::string identityOf(const std::string& path, const HidrawNode& node) {
+    const auto dir = hidrawDeviceDir(path);
+    return (dir ? linkTargetName(*dir) : std::string()) + "/" + std::to_string(node.device) + "/" +
+           std::to_string(node.inode);
 }
 
 HidDeviceInfo infoOf(const hid_device_info& d, const ReportLengths& lengths) {
@@ -108,10 +51,14 @@ HidDeviceInfo infoOf(const hid_device_info& d, const ReportLengths& lengths) {
 } // namespace
 
 struct HidapiBackend::Impl {
+    struct Listed {
+        std::string identity;
+        HidrawNode node;
+        bool numberedReports = false;
+    };
     bool available = false;
-    // Paths the latest enumeration returned, with whether the device numbers its reports.
-    // hidapi must never be asked to open anything else.
-    std::map<std::string, bool> numberedByPath;
+    // The nodes the latest enumeration returned: only these are ever opened.
+    std::map<std::string, Listed> listed;
     UdevMonitor* monitor = nullptr;
 };
 
@@ -132,42 +79,42 @@ bool HidapiBackend::isAvailable() const {
 
 std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
     std::vector<HidDeviceInfo> result;
-    d->numberedByPath.clear();
+    d->listed.clear();
     if (!d->available) {
         return result;
     }
-    // Always (0, 0): hidapi 0.13.1 overruns a buffer when given a vendor or product filter.
+    // hidapi's enumeration reads sysfs and udev only; it opens no device. Always (0, 0):
+    // hidapi 0.13.1 overruns a buffer when given a vendor or product filter.
     hid_device_info* list = hid_enumerate(0, 0);
     for (const hid_device_info* cur = list; cur; cur = cur->next) {
         // hidapi lists a device once per top-level usage; the path names the device.
-        if (!cur->path || *cur->path == '\0' || d->numberedByPath.contains(cur->path)) {
+        if (!cur->path || *cur->path == '\0' || d->listed.contains(cur->path)) {
+            continue;
+        }
+        const auto node = statHidrawNode(cur->path);
+        if (!node) {
+            qCDebug(linkLog) << "device skipped: no hidraw node at" << cur->path;
             continue;
         }
         const ReportLengths lengths = lengthsOf(cur->path);
-        d->numberedByPath.emplace(cur->path, lengths.numberedReports);
-        result.push_back(infoOf(*cur, lengths));
+        HidDeviceInfo info = infoOf(*cur, lengths);
+        info.identity = identityOf(info.path, *node);
+        // Judged from the node's rights, without opening it: the device is opened when the
+        // program checks it out.
+        info.readWrite = ::faccessat(AT_FDCWD, cur->path, R_OK | W_OK, AT_EACCESS) == 0;
+        d->listed.emplace(info.path, Impl::Listed{info.identity, *node, lengths.numberedReports});
+        result.push_back(std::move(info));
     }
     hid_free_enumeration(list);
     return result;
 }
 
-std::unique_ptr<HidConnection> HidapiBackend::openReadWrite(const std::string& path) {
-    // hidapi 0.13.1 writes into freed memory when asked to open a path that is not a hidraw
-    // node, so only paths from the latest enumeration are opened.
-    const auto known = d->numberedByPath.find(path);
-    if (!d->available || known == d->numberedByPath.end()) {
-        return nullptr;
+std::unique_ptr<HidConnection> HidapiBackend::openReadWrite(const HidDeviceInfo& info) {
+    const auto known = d->listed.find(info.path);
+    if (!d->available || known == d->listed.end() || known->second.identity != info.identity) {
+        return nullptr; // not listed now, or another device has the node since
     }
-    hid_device* reader = hid_open_path(path.c_str());
-    if (!reader) {
-        return nullptr;
-    }
-    hid_device* writer = hid_open_path(path.c_str());
-    if (!writer) {
-        hid_close(reader);
-        return nullptr;
-    }
-    return std::make_unique<HidapiConnection>(reader, writer, known->second);
+    return openHidrawNode(info.path, known->second.node, known->second.numberedReports);
 }
 
 } // namespace hidlink

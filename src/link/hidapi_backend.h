@@ -1,9 +1,12 @@
 #pragma once
-// Real HID devices through hidapi (hidraw) with hot-plug from a udev monitor watched on the
-// window's thread. Enumerates with hid_enumerate(0, 0), filters in our code and opens only
-// paths that enumeration returned (hidapi 0.13.1 misbehaves otherwise). Report lengths come
-// from the report descriptor in sysfs. When no udev daemon runs, the monitor falls back to the
-// kernel's own uevents.
+// The system's HID devices on Linux. hidapi still lists them (hid_enumerate(0, 0) reads sysfs
+// and udev for the product string and ids, and opens nothing); everything else is our own:
+// each node's identity and access are judged without opening it, report lengths come from the
+// report descriptor in sysfs, and a device is opened, read and written as a hidraw node
+// (HidrawConnection), never through hidapi's open path, which can write into freed memory when
+// a device vanishes while it opens. Only nodes the latest enumeration returned are opened.
+// Hot-plug comes from a udev monitor watched on the window's thread; when no udev daemon runs,
+// the monitor falls back to the kernel's own uevents.
 #include "link/hid_backend.h"
 
 #include <memory>
@@ -20,7 +23,7 @@ public:
     bool isAvailable() const;
 
     std::vector<HidDeviceInfo> enumerate() override;
-    std::unique_ptr<HidConnection> openReadWrite(const std::string& path) override;
+    std::unique_ptr<HidConnection> openReadWrite(const HidDeviceInfo& info) override;
 
 private:
     struct Impl;

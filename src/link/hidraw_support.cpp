@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -33,6 +34,25 @@ std::u16string wideToUtf16(const wchar_t* text) {
 }
 
 std::optional<std::string> reportDescriptorFile(const std::string& devicePath) {
+    const auto dir = hidrawDeviceDir(devicePath);
+    if (!dir) {
+        return std::nullopt;
+    }
+    return *dir + "/report_descriptor";
+}
+
+std::string linkTargetName(const std::string& link) {
+    char target[PATH_MAX];
+    const ssize_t n = ::readlink(link.c_str(), target, sizeof target - 1);
+    if (n <= 0) {
+        return {};
+    }
+    const std::string text(target, static_cast<std::size_t>(n));
+    const std::size_t slash = text.rfind('/');
+    return slash == std::string::npos ? text : text.substr(slash + 1);
+}
+
+std::optional<std::string> hidrawDeviceDir(const std::string& devicePath) {
     const std::size_t slash = devicePath.rfind('/');
     const std::string node = slash == std::string::npos ? devicePath : devicePath.substr(slash + 1);
     static constexpr std::string_view kPrefix = "hidraw";
@@ -41,7 +61,7 @@ std::optional<std::string> reportDescriptorFile(const std::string& devicePath) {
                      [](char ch) { return ch >= '0' && ch <= '9'; })) {
         return std::nullopt;
     }
-    return "/sys/class/hidraw/" + node + "/device/report_descriptor";
+    return "/sys/class/hidraw/" + node + "/device";
 }
 
 std::vector<std::uint8_t> readFileBounded(const std::string& file, std::size_t maxBytes) {

@@ -1,6 +1,7 @@
 #pragma once
-// Small helpers of the hidapi backend that touch no device: text conversion of what hidapi
-// reports, and the bounded read of a hidraw node's report descriptor from sysfs.
+// Small helpers of the system backend that touch no device: text conversion of what hidapi
+// reports, where a hidraw node's facts live in sysfs, and the bounded read of its report
+// descriptor from there.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -21,6 +22,13 @@ std::u16string wideToUtf16(const wchar_t* text);
 // "/dev/hidraw3" -> "/sys/class/hidraw/hidraw3/device/report_descriptor"; nothing for a path
 // whose last part is not "hidraw" followed by digits.
 std::optional<std::string> reportDescriptorFile(const std::string& devicePath);
+
+// "/dev/hidraw3" -> "/sys/class/hidraw/hidraw3/device"; nothing as above.
+std::optional<std::string> hidrawDeviceDir(const std::string& devicePath);
+
+// The last part of where a symbolic link points ("0003:1234:5678.0007" for a hidraw node's
+// device: the system numbers each HID device it creates anew); empty when it is no link.
+std::string linkTargetName(const std::string& link);
 
 // At most maxBytes bytes of the file; empty when it cannot be read.
 std::vector<std::uint8_t> readFileBounded(const std::string& file, std::size_t maxBytes);

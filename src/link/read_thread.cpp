@@ -1,9 +1,11 @@
 #include "link/read_thread.h"
 
+#include "link/link_log.h"
+#include "link/wake_fd.h"
+
 #include <QThread>
 
 #include <algorithm>
-#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <vector>
@@ -11,11 +13,15 @@
 namespace hidlink {
 
 struct ReadThread::Shared {
-    explicit Shared(Deliver d) : deliver(std::move(d)) {}
+    Shared(Deliver d, Failed f) : deliver(std::move(d)), failed(std::move(f)) {}
 
     // Only touched on the target's thread.
     Deliver deliver;
+    Failed failed;
     bool cancelled = false;
+
+    // Raised by stop(); the reader's read waits on it together with the device.
+    WakeFd stopFd;
 
     // The hand-over, guarded by mutex.
     mutable std::mutex mutex;
@@ -23,9 +29,13 @@ struct ReadThread::Shared {
     bool stop = false;
     bool posted = false;  // a report has been sent to the target's thread
     bool handled = false; // the target's thread has finished with it
+    bool failedRead = false;
+    int failure = 0;
+    int readsStarted = 0;
     std::vector<std::uint8_t> report;
 
-    // Runs on the target's thread.
+    // Runs on the target's thread. Whatever the handler throws, the report counts as handled,
+    // so the reader goes on with the next one; the exception goes on to the event loop.
     void deliverPosted() {
         std::vector<std::uint8_t> taken;
         {
@@ -35,29 +45,49 @@ struct ReadThread::Shared {
         if (cancelled || taken.empty()) {
             return;
         }
+        struct MarkHandled {
+            Shared& s;
+            ~MarkHandled() {
+                std::lock_guard lock(s.mutex);
+                s.handled = true;
+                s.wake.notify_all();
+            }
+        } markHandled{*this};
         deliver(taken.data(), taken.size());
-        std::lock_guard lock(mutex);
-        handled = true;
-        wake.notify_all();
+    }
+
+    void failurePosted() {
+        int result = 0;
+        {
+            std::lock_guard lock(mutex);
+            result = failure;
+        }
+        if (!cancelled && failed) {
+            failed(result);
+        }
     }
 };
 
-// Wakes the target's thread: the reader raises the signal, the queued connection runs the
+// Wakes the target's thread: the reader raises a signal, the queued connection runs the
 // delivery there. Deleting the courier drops every wake-up still queued for it.
 class ReadThread::Courier : public QObject {
     Q_OBJECT
 signals:
     void reportPosted();
+    void readFailed();
 };
 
 ReadThread::ReadThread(std::shared_ptr<HidConnection> connection, std::size_t reportLength,
-                       QObject* target, Deliver deliver)
-    : shared_(std::make_shared<Shared>(std::move(deliver))), target_(target),
+                       QObject* target, Deliver deliver, Failed failed)
+    : shared_(std::make_shared<Shared>(std::move(deliver), std::move(failed))), target_(target),
       courier_(std::make_unique<Courier>()) {
     courier_->moveToThread(target_->thread());
     QObject::connect(
         courier_.get(), &Courier::reportPosted, courier_.get(),
         [shared = shared_] { shared->deliverPosted(); }, Qt::QueuedConnection);
+    QObject::connect(
+        courier_.get(), &Courier::readFailed, courier_.get(),
+        [shared = shared_] { shared->failurePosted(); }, Qt::QueuedConnection);
     thread_ = std::thread(&ReadThread::run, this, std::move(connection),
                           std::max<std::size_t>(reportLength, 1));
 }
@@ -77,6 +107,7 @@ void ReadThread::stop() {
         shared_->stop = true;
         shared_->wake.notify_all();
     }
+    shared_->stopFd.raise();
     thread_.join();
     courier_.reset();
 }
@@ -86,26 +117,55 @@ bool ReadThread::isWaitingForHandler() const {
     return shared_->posted && !shared_->handled && !shared_->stop;
 }
 
+bool ReadThread::hasFailed() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->failedRead;
+}
+
+int ReadThread::readsStarted() const {
+    std::lock_guard lock(shared_->mutex);
+    return shared_->readsStarted;
+}
+
 void ReadThread::run(std::shared_ptr<HidConnection> connection, std::size_t reportLength) {
     std::vector<std::uint8_t> buf(reportLength);
-    const auto stopRequested = [this] {
+    const auto startRead = [this] {
         std::lock_guard lock(shared_->mutex);
-        return shared_->stop;
+        ++shared_->readsStarted;
+        return !shared_->stop;
     };
-    while (!stopRequested()) {
-        const int n = connection->read(buf.data(), buf.size(), kSliceMs);
+    if (!shared_->stopFd.valid()) {
+        reportFailure(kLinkFailed); // nothing to wait on: never read
+        return;
+    }
+    while (startRead()) {
+        const int n = connection->read(buf.data(), buf.size(), shared_->stopFd.fd());
         if (n < 0) {
-            // The device failed or has gone: wait one slice (or for the stop) and try again.
-            std::unique_lock lock(shared_->mutex);
-            shared_->wake.wait_for(lock, std::chrono::milliseconds(kSliceMs),
-                                   [this] { return shared_->stop; });
-            continue;
+            reportFailure(n);
+            return;
         }
         if (n > 0) {
             // Never trust a count beyond the buffer.
             handOver(buf.data(), std::min(static_cast<std::size_t>(n), buf.size()));
         }
     }
+}
+
+// Tells the target once, then waits for the stop: a failed device is never read again.
+void ReadThread::reportFailure(int result) {
+    {
+        std::lock_guard lock(shared_->mutex);
+        if (shared_->stop) {
+            return;
+        }
+        qCInfo(linkLog) << "read failed:" << (result == kLinkGone ? "device gone" : "error")
+                        << "- reading stops until the device list is looked at again";
+        shared_->failedRead = true;
+        shared_->failure = result;
+    }
+    emit courier_->readFailed();
+    std::unique_lock lock(shared_->mutex);
+    shared_->wake.wait(lock, [this] { return shared_->stop; });
 }
 
 void ReadThread::handOver(const std::uint8_t* report, std::size_t length) {

@@ -89,10 +89,8 @@ private:
             return true;
         case GlobalItem:
             return applyGlobal(item);
-        case LocalItem:
-            return true;
         default:
-            return false; // reserved item type
+            return true; // local items, and reserved item types, which the system skips too
         }
     }
 

@@ -2,7 +2,8 @@
 // Report lengths from a HID report descriptor, with the meaning the display's tools rely on:
 // for each kind (input, output, feature) the largest report of that kind in bytes, plus one
 // byte for the report ID (also when the device uses no report IDs). 0 when there is no
-// report of that kind. Pure; never reads past the given bytes; malformed items end the parse.
+// report of that kind. Pure; never reads past the given bytes; malformed items end the parse;
+// items of the reserved type are skipped, as the system skips them.
 #include <cstddef>
 #include <cstdint>
 #include <span>

@@ -1,10 +1,10 @@
 #include "link/virtual_bus.h"
 
+#include "link/wake_fd.h"
+
 #include <algorithm>
-#include <chrono>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
+#include <poll.h>
 
 namespace hidlink {
 
@@ -16,28 +16,74 @@ struct VirtualBus::Device {
     VirtualDeviceSpec desc;
 
     std::mutex mutex;
-    std::condition_variable changed; // input queued, writes released, or unplugged
     bool plugged = true;
     bool stalled = false;
-    std::deque<std::vector<std::uint8_t>> inputs;
-    std::vector<std::vector<std::uint8_t>> written;
+    std::vector<Connection*> open; // connections that queue input reports
+    std::deque<std::vector<std::uint8_t>> written;
     std::shared_ptr<const OutputObserver> busObserver;
     std::shared_ptr<const OutputObserver> deviceObserver;
+
+    // Call with mutex held.
+    void wakeAll();
 };
 
 class VirtualBus::Connection : public HidConnection {
 public:
     explicit Connection(std::shared_ptr<Device> device) : d_(std::move(device)) {}
+    ~Connection() override {
+        std::lock_guard lock(d_->mutex);
+        std::erase(d_->open, this);
+    }
 
-    int write(const std::uint8_t* data, std::size_t length) override {
+    bool valid() const { return inputReady_.valid() && writeReady_.valid(); }
+
+    int read(std::uint8_t* buf, std::size_t capacity, int stopFd) override {
+        for (;;) {
+            {
+                std::lock_guard lock(d_->mutex);
+                if (!inputs_.empty()) {
+                    return take(buf, capacity);
+                }
+                if (!d_->plugged) {
+                    return kLinkGone;
+                }
+                inputReady_.clear(); // raised again by the next report, under this lock
+            }
+            const int ready = waitReadyOrStop(inputReady_.fd(), POLLIN, stopFd);
+            if (ready <= 0) {
+                return ready == 0 ? 0 : kLinkFailed;
+            }
+        }
+    }
+
+    int write(const std::uint8_t* data, std::size_t length, int stopFd) override {
+        for (;;) {
+            const int result = writeNow(data, length);
+            if (result != kLinkWouldWait) {
+                return result;
+            }
+            const int ready = waitReadyOrStop(writeReady_.fd(), POLLIN, stopFd);
+            if (ready <= 0) {
+                return ready == 0 ? 0 : kLinkFailed;
+            }
+        }
+    }
+
+    int writeNow(const std::uint8_t* data, std::size_t length) override {
         std::vector<std::uint8_t> report(data, data + length);
         std::shared_ptr<const OutputObserver> busObserver;
         std::shared_ptr<const OutputObserver> deviceObserver;
         {
-            std::unique_lock lock(d_->mutex);
-            d_->changed.wait(lock, [this] { return !d_->plugged || !d_->stalled; });
+            std::lock_guard lock(d_->mutex);
             if (!d_->plugged) {
-                return -1;
+                return kLinkGone;
+            }
+            if (d_->stalled) {
+                writeReady_.clear(); // raised again on release or unplug, under this lock
+                return kLinkWouldWait;
+            }
+            if (d_->written.size() == kMaxWrittenKept) {
+                d_->written.pop_front();
             }
             d_->written.push_back(report);
             busObserver = d_->busObserver;
@@ -48,30 +94,29 @@ public:
         return static_cast<int>(length);
     }
 
-    int read(std::uint8_t* buf, std::size_t capacity, int timeoutMs) override {
-        std::unique_lock lock(d_->mutex);
-        const auto ready = [this] { return !d_->plugged || !d_->inputs.empty(); };
-        if (timeoutMs < 0) {
-            d_->changed.wait(lock, ready);
-        } else {
-            d_->changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), ready);
+    // Both call with the device's mutex held.
+    void queueInput(const std::vector<std::uint8_t>& report) {
+        if (inputs_.size() == kMaxQueuedInputs) {
+            inputs_.pop_front(); // the system drops the oldest, too
         }
-        if (!d_->plugged) {
-            return -1;
-        }
-        if (d_->inputs.empty()) {
-            return 0;
-        }
-        const std::vector<std::uint8_t> report = std::move(d_->inputs.front());
-        d_->inputs.pop_front();
+        inputs_.push_back(report);
+        inputReady_.raise();
+    }
+    void wake() {
+        inputReady_.raise();
+        writeReady_.raise();
+    }
+    std::size_t queued() const { return inputs_.size(); }
+
+private:
+    int take(std::uint8_t* buf, std::size_t capacity) {
+        const std::vector<std::uint8_t> report = std::move(inputs_.front());
+        inputs_.pop_front();
         const std::size_t n = std::min(report.size(), capacity);
-        if (n > 0) {
-            std::memcpy(buf, report.data(), n);
-        }
+        std::memcpy(buf, report.data(), n);
         return static_cast<int>(n);
     }
 
-private:
     void notify(const std::shared_ptr<const OutputObserver>& observer,
                 const std::vector<std::uint8_t>& report) const {
         if (observer && *observer) {
@@ -80,7 +125,16 @@ private:
     }
 
     std::shared_ptr<Device> d_;
+    WakeFd inputReady_; // readable while inputs_ holds a report or the device has gone
+    WakeFd writeReady_; // raised when stalled writes may go on
+    std::deque<std::vector<std::uint8_t>> inputs_; // guarded by the device's mutex
 };
+
+void VirtualBus::Device::wakeAll() {
+    for (Connection* c : open) {
+        c->wake();
+    }
+}
 
 VirtualBus::VirtualBus(QObject* parent) : HidBackend(parent) {}
 
@@ -91,7 +145,7 @@ VirtualBus::~VirtualBus() {
     for (const auto& d : devices_) {
         std::lock_guard lock(d->mutex);
         d->plugged = false;
-        d->changed.notify_all();
+        d->wakeAll();
     }
 }
 
@@ -114,12 +168,19 @@ void VirtualBus::unplug(const std::string& id) {
     bool wasPlugged = false;
     {
         std::lock_guard busLock(mutex_);
-        for (const auto& d : devices_) {
-            if (d->id == id) {
-                std::lock_guard lock(d->mutex);
-                wasPlugged = d->plugged;
-                d->plugged = false;
-                d->changed.notify_all();
+        const auto it = std::find_if(devices_.begin(), devices_.end(),
+                                     [&id](const auto& d) { return d->id == id; });
+        if (it != devices_.end()) {
+            {
+                std::lock_guard lock((*it)->mutex);
+                (*it)->plugged = false;
+                (*it)->wakeAll();
+            }
+            wasPlugged = true;
+            unplugged_.push_back(*it);
+            devices_.erase(it);
+            if (unplugged_.size() > kMaxUnpluggedKept) {
+                unplugged_.pop_front(); // forgotten once no connection holds it
             }
         }
     }
@@ -129,30 +190,28 @@ void VirtualBus::unplug(const std::string& id) {
 }
 
 void VirtualBus::unplugAll() {
-    bool any = false;
+    std::vector<std::string> ids;
     {
         std::lock_guard busLock(mutex_);
         for (const auto& d : devices_) {
-            std::lock_guard lock(d->mutex);
-            any = any || d->plugged;
-            d->plugged = false;
-            d->changed.notify_all();
+            ids.push_back(d->id);
         }
     }
-    if (any) {
-        emit devicesMayHaveChanged();
+    for (const std::string& id : ids) {
+        unplug(id);
     }
 }
 
 void VirtualBus::deliverInput(const std::string& id, std::vector<std::uint8_t> report) {
     const auto d = find(id);
-    if (!d) {
+    if (!d || report.empty()) {
         return;
     }
     std::lock_guard lock(d->mutex);
     if (d->plugged) {
-        d->inputs.push_back(std::move(report));
-        d->changed.notify_all();
+        for (Connection* c : d->open) {
+            c->queueInput(report);
+        }
     }
 }
 
@@ -162,7 +221,7 @@ std::vector<std::vector<std::uint8_t>> VirtualBus::writtenReports(const std::str
         return {};
     }
     std::lock_guard lock(d->mutex);
-    return d->written;
+    return {d->written.begin(), d->written.end()};
 }
 
 void VirtualBus::clearWritten(const std::string& id) {
@@ -195,7 +254,7 @@ void VirtualBus::setWritesStalled(const std::string& id, bool stalled) {
     if (const auto d = find(id)) {
         std::lock_guard lock(d->mutex);
         d->stalled = stalled;
-        d->changed.notify_all();
+        d->wakeAll();
     }
 }
 
@@ -203,38 +262,66 @@ std::vector<HidDeviceInfo> VirtualBus::enumerate() {
     std::vector<HidDeviceInfo> result;
     std::lock_guard busLock(mutex_);
     for (const auto& d : devices_) {
-        if (!d->plugged) {
-            continue;
-        }
         HidDeviceInfo info;
         info.path = d->id;
+        info.identity = d->id;
         info.product = d->desc.product;
         info.vendorId = d->desc.vendorId;
         info.productId = d->desc.productId;
         info.inputReportLength = d->desc.inputReportLength;
         info.outputReportLength = d->desc.outputReportLength;
+        info.readWrite = d->desc.readWrite;
         result.push_back(std::move(info));
     }
     return result;
 }
 
-std::unique_ptr<HidConnection> VirtualBus::openReadWrite(const std::string& path) {
-    const auto d = find(path);
+std::unique_ptr<HidConnection> VirtualBus::openReadWrite(const HidDeviceInfo& info) {
+    const auto d = find(info.path);
     if (!d) {
         return nullptr;
     }
-    std::lock_guard lock(d->mutex);
-    if (!d->plugged || !d->desc.readWrite) {
+    auto connection = std::make_unique<Connection>(d);
+    if (!connection->valid()) {
         return nullptr;
     }
-    return std::make_unique<Connection>(d);
+    {
+        std::lock_guard lock(d->mutex);
+        if (d->plugged && d->desc.readWrite) {
+            d->open.push_back(connection.get());
+            return connection;
+        }
+    }
+    return nullptr; // destroyed outside the lock, which its destructor takes
+}
+
+std::size_t VirtualBus::knownDevices() const {
+    std::lock_guard busLock(mutex_);
+    return devices_.size() + unplugged_.size();
+}
+
+std::size_t VirtualBus::queuedInputs(const std::string& id) const {
+    const auto d = find(id);
+    if (!d) {
+        return 0;
+    }
+    std::lock_guard lock(d->mutex);
+    std::size_t n = 0;
+    for (const Connection* c : d->open) {
+        n += c->queued();
+    }
+    return n;
 }
 
 std::shared_ptr<VirtualBus::Device> VirtualBus::find(const std::string& id) const {
     std::lock_guard busLock(mutex_);
-    const auto it = std::find_if(devices_.begin(), devices_.end(),
-                                 [&id](const auto& d) { return d->id == id; });
-    return it == devices_.end() ? nullptr : *it;
+    const auto match = [&id](const auto& d) { return d->id == id; };
+    if (const auto it = std::find_if(devices_.begin(), devices_.end(), match);
+        it != devices_.end()) {
+        return *it;
+    }
+    const auto it = std::find_if(unplugged_.begin(), unplugged_.end(), match);
+    return it == unplugged_.end() ? nullptr : *it;
 }
 
 } // namespace hidlink

@@ -115,6 +115,11 @@ std::vector<int> floodFromThread(WindowFixture& f, const std::string& display,
     QTimer::singleShot(kWaitMs, &loop, &QEventLoop::quit);
     std::thread sender([&] {
         for (const auto& r : reports) {
+            // A display sends no faster than the system's queue takes (it drops the oldest
+            // beyond that): wait for room, as a device that keeps every report in order would.
+            while (f.bus().queuedInputs(display) >= hidlink::VirtualBus::kMaxQueuedInputs) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+            }
             f.bus().deliverInput(display, r);
         }
     });

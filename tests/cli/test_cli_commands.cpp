@@ -17,7 +17,7 @@ using hidlink::VirtualDeviceSpec;
 using sim::SimulatedDisplayOnBus;
 using Bytes = std::vector<std::uint8_t>;
 
-enum class Fault { Silent, ShortAnswer, Unplugged, NoAccess, SmallOutputReport };
+enum class Fault { Silent, ShortAnswer, Unplugged, NoAccess, SmallOutputReport, TakesNoData };
 
 Q_DECLARE_METATYPE(protocol::WorkModeSettings)
 Q_DECLARE_METATYPE(Bytes)
@@ -319,6 +319,10 @@ void CliCommandsTest::linkFailures_data() {
            "packaging/70-tarvik.rules into /etc/udev/rules.d/, reload the rules with "
            "\"udevadm control --reload && udevadm trigger\", then unplug the display and plug "
            "it in again.";
+    QTest::newRow("the display takes no data: the time-out bounds the write")
+        << Fault::TakesNoData << QStringList{"--timeout", "200", "contrast", "get"}
+        << code(cli::ExitCode::WriteFailed)
+        << "the display took no data for ReadContrast (command 6) within 200 ms";
     QTest::newRow("settings do not fit the output report")
         << Fault::SmallOutputReport << setSlave << code(cli::ExitCode::WriteFailed)
         << "the display's output report (33 bytes with its ID) cannot carry SaveSettings "
@@ -349,6 +353,7 @@ void CliCommandsTest::linkFailures() {
         display = std::make_unique<SimulatedDisplayOnBus>(bus, desc);
         display->setAnswering(fault != Fault::Silent);
         id = display->id();
+        bus.setWritesStalled(id, fault == Fault::TakesNoData);
     }
     const CliRun run = runOnBus(bus, args, kSlaveJson);
     QCOMPARE(run.code, exitCode);

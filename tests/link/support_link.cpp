@@ -72,44 +72,73 @@ Watchdog::~Watchdog() {
     thread_.join();
 }
 
+std::unique_ptr<hidlink::HidConnection> openPath(hidlink::HidBackend& backend,
+                                                 const std::string& path) {
+    for (const hidlink::HidDeviceInfo& info : backend.enumerate()) {
+        if (info.path == path) {
+            return backend.openReadWrite(info);
+        }
+    }
+    hidlink::HidDeviceInfo unknown;
+    unknown.path = path;
+    return backend.openReadWrite(unknown);
+}
+
+int readWithin(hidlink::HidConnection& c, std::uint8_t* buf, std::size_t capacity, int timeoutMs) {
+    const hidlink::DeadlineFd deadline(timeoutMs);
+    return c.read(buf, capacity, deadline.fd());
+}
+
+int writeWithin(hidlink::HidConnection& c, const std::uint8_t* data, std::size_t length,
+                int timeoutMs) {
+    const hidlink::DeadlineFd deadline(timeoutMs);
+    return c.write(data, length, deadline.fd());
+}
+
 namespace {
 
 class CountingConnection : public hidlink::HidConnection {
 public:
     CountingConnection(std::unique_ptr<hidlink::HidConnection> inner,
-                       std::shared_ptr<std::atomic<int>> counter)
-        : inner_(std::move(inner)), counter_(std::move(counter)) {}
+                       std::shared_ptr<ReadCounters> counters)
+        : inner_(std::move(inner)), counters_(std::move(counters)) {}
 
-    int write(const std::uint8_t* data, std::size_t length) override {
-        return inner_->write(data, length);
+    int write(const std::uint8_t* data, std::size_t length, int stopFd) override {
+        return inner_->write(data, length, stopFd);
     }
-    int read(std::uint8_t* buf, std::size_t capacity, int timeoutMs) override {
-        const int n = inner_->read(buf, capacity, timeoutMs);
+    int writeNow(const std::uint8_t* data, std::size_t length) override {
+        return inner_->writeNow(data, length);
+    }
+    int read(std::uint8_t* buf, std::size_t capacity, int stopFd) override {
+        ++counters_->calls;
+        const int n = inner_->read(buf, capacity, stopFd);
         if (n > 0) {
-            ++*counter_;
+            ++counters_->reports;
         }
         return n;
     }
 
 private:
     std::unique_ptr<hidlink::HidConnection> inner_;
-    std::shared_ptr<std::atomic<int>> counter_;
+    std::shared_ptr<ReadCounters> counters_;
 };
 
 } // namespace
 
 CountingBackend::CountingBackend(hidlink::VirtualBus& bus)
-    : bus_(bus), counter_(std::make_shared<std::atomic<int>>(0)), reportsRead_(*counter_) {
+    : bus_(bus), counters_(std::make_shared<ReadCounters>()) {
     connect(&bus_, &hidlink::HidBackend::devicesMayHaveChanged, this,
             &hidlink::HidBackend::devicesMayHaveChanged);
 }
 
-std::unique_ptr<hidlink::HidConnection> CountingBackend::openReadWrite(const std::string& path) {
-    auto inner = bus_.openReadWrite(path);
+std::unique_ptr<hidlink::HidConnection>
+CountingBackend::openReadWrite(const hidlink::HidDeviceInfo& info) {
+    ++opens_;
+    auto inner = bus_.openReadWrite(info);
     if (!inner) {
         return nullptr;
     }
-    return std::make_unique<CountingConnection>(std::move(inner), counter_);
+    return std::make_unique<CountingConnection>(std::move(inner), counters_);
 }
 
 } // namespace linktest

@@ -2,6 +2,7 @@
 // Shared fixtures of the link tests: bounded waits, a watchdog against deadlocks, and a backend
 // that wraps the virtual bus and counts what its connections read.
 #include "link/virtual_bus.h"
+#include "link/wake_fd.h"
 
 #include <atomic>
 #include <condition_variable>
@@ -25,6 +26,15 @@ void processEventsFor(int ms);
 
 std::vector<std::uint8_t> bytes(std::initializer_list<int> values);
 
+// Opens the device the backend lists at path (or, when it lists none, one with that path).
+std::unique_ptr<hidlink::HidConnection> openPath(hidlink::HidBackend& backend,
+                                                 const std::string& path);
+// A read or write that gives up after timeoutMs: 0 then, as when stopped.
+int readWithin(hidlink::HidConnection& c, std::uint8_t* buf, std::size_t capacity,
+               int timeoutMs = kWaitMs);
+int writeWithin(hidlink::HidConnection& c, const std::uint8_t* data, std::size_t length,
+                int timeoutMs = kWaitMs);
+
 // Ends the process with a message when it is not disarmed (destroyed) in time: turns a
 // deadlock into a failure instead of a hang.
 class Watchdog {
@@ -39,20 +49,29 @@ private:
     std::thread thread_;
 };
 
-// The virtual bus seen through a wrapper whose connections count the reports they read.
+struct ReadCounters {
+    std::atomic<int> calls{0};   // reads started
+    std::atomic<int> reports{0}; // reads that gave a report
+};
+
+// The virtual bus seen through a wrapper whose connections count their reads and the reports
+// they read.
 class CountingBackend : public hidlink::HidBackend {
 public:
     explicit CountingBackend(hidlink::VirtualBus& bus);
 
     std::vector<hidlink::HidDeviceInfo> enumerate() override { return bus_.enumerate(); }
-    std::unique_ptr<hidlink::HidConnection> openReadWrite(const std::string& path) override;
+    std::unique_ptr<hidlink::HidConnection>
+    openReadWrite(const hidlink::HidDeviceInfo& info) override;
 
-    int reportsRead() const { return reportsRead_.load(); }
+    int reportsRead() const { return counters_->reports.load(); }
+    int readCalls() const { return counters_->calls.load(); }
+    int opens() const { return opens_; }
 
 private:
     hidlink::VirtualBus& bus_;
-    std::shared_ptr<std::atomic<int>> counter_;
-    std::atomic<int>& reportsRead_;
+    std::shared_ptr<ReadCounters> counters_;
+    int opens_ = 0;
 };
 
 } // namespace linktest

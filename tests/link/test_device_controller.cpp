@@ -10,6 +10,7 @@ using hidlink::DeviceController;
 using hidlink::HidDevice;
 using hidlink::VirtualBus;
 using hidlink::VirtualDeviceSpec;
+using linktest::kWaitMs;
 
 class TestDeviceController : public QObject {
     Q_OBJECT
@@ -22,6 +23,9 @@ private slots:
     void checkInGivesStillPluggedDeviceAFreshObject();
     void changeDuringHandlerIsCaughtUpWithoutReentry();
     void unusableDevicesNeverReachTheList();
+    void deviceBackOnTheSamePathIsAChange_data();
+    void deviceBackOnTheSamePathIsAChange();
+    void opensOnlyWhenCheckedOut();
 };
 
 namespace {
@@ -48,7 +52,7 @@ class ScriptedBackend : public hidlink::HidBackend {
 public:
     std::vector<hidlink::HidDeviceInfo> devices;
     std::vector<hidlink::HidDeviceInfo> enumerate() override { return devices; }
-    std::unique_ptr<hidlink::HidConnection> openReadWrite(const std::string&) override {
+    std::unique_ptr<hidlink::HidConnection> openReadWrite(const hidlink::HidDeviceInfo&) override {
         return nullptr;
     }
 };
@@ -210,6 +214,76 @@ void TestDeviceController::unusableDevicesNeverReachTheList() {
     HidDevice* dev = c.checkOutByIndex(0);
     QVERIFY(dev);
     QVERIFY(!dev->hasReadWriteAccess()); // the backend refuses to open it
+}
+
+// Between two looks at the list a device went and another came on the same path (the system
+// gives a hidraw node's name to the next device when nothing holds it open), or the node's
+// access rights changed: that is a change, the old object is marked unplugged and freed, and
+// the device gets a fresh object judged anew.
+void TestDeviceController::deviceBackOnTheSamePathIsAChange_data() {
+    QTest::addColumn<QString>("identity");
+    QTest::addColumn<bool>("readWrite");
+    QTest::addColumn<bool>("change");
+    QTest::newRow("same device: no change") << "dev.0001" << false << false;
+    QTest::newRow("re-created on the same node") << "dev.0002" << false << true;
+    QTest::newRow("access granted (a change uevent)") << "dev.0001" << true << true;
+}
+
+void TestDeviceController::deviceBackOnTheSamePathIsAChange() {
+    QFETCH(QString, identity);
+    QFETCH(bool, readWrite);
+    QFETCH(bool, change);
+    ScriptedBackend backend;
+    hidlink::HidDeviceInfo display;
+    display.path = "/dev/hidraw0";
+    display.identity = "dev.0001";
+    display.product = u"Orvalin";
+    display.readWrite = false;
+    backend.devices = {display};
+    DeviceController c(backend);
+    QSignalSpy changes(&c, &DeviceController::deviceChange);
+    QVERIFY(changes.wait(kWaitMs)); // the first pass
+    QPointer<HidDevice> old = c.checkOutByIndex(0);
+    QVERIFY(old && !old->hasReadWriteAccess());
+
+    display.identity = identity.toStdString();
+    display.readWrite = readWrite;
+    backend.devices = {display};
+    backend.requestRefresh();
+    linktest::processEventsFor(50);
+    QCOMPARE(changes.count(), change ? 2 : 1);
+    QCOMPARE(old->isPluggedIn(), !change);
+    c.checkIn(old);
+    QVERIFY(!old); // freed
+    QCOMPARE(listed(c), QStringList{"Orvalin@0"});
+    std::string freshIdentity;
+    bool freshAccess = !readWrite;
+    c.enumerate([&](HidDevice& dev, int) {
+        freshIdentity = dev.info().identity;
+        freshAccess = dev.hasReadWriteAccess();
+        return true;
+    });
+    QCOMPARE(freshIdentity, identity.toStdString());
+    QCOMPARE(freshAccess, readWrite);
+}
+
+// Listing opens nothing; a device is opened once, when it is checked out.
+void TestDeviceController::opensOnlyWhenCheckedOut() {
+    VirtualBus bus;
+    linktest::CountingBackend backend(bus);
+    DeviceController c(backend);
+    bus.plug(named(u"A"));
+    bus.plug(named(u"B"));
+    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    bus.plug(named(u"C"));
+    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 3; }));
+    listed(c);
+    QCOMPARE(backend.opens(), 0);
+    HidDevice* dev = c.checkOutByIndex(1);
+    QVERIFY(dev && dev->hasReadWriteAccess());
+    QCOMPARE(backend.opens(), 1);
+    c.checkIn(dev);
+    QCOMPARE(backend.opens(), 1);
 }
 
 QTEST_GUILESS_MAIN(TestDeviceController)

@@ -7,6 +7,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
+#include <thread>
+
 using hidlink::EmulatorBridge;
 using hidlink::EmulatorMessage;
 using hidlink::VirtualBus;
@@ -20,6 +23,7 @@ private slots:
     void malformedLines();
     void outputLine();
     void bridgeOverLocalSocket();
+    void bridgeDestroyedWhileAWriterReportsToIt();
 };
 
 namespace {
@@ -143,10 +147,10 @@ void TestEmulatorBridge::bridgeOverLocalSocket() {
     QCOMPARE(changes.count(), 1);
 
     // The tool writes an output report: the emulator hears it under its own id.
-    auto conn = bus.openReadWrite(info.path);
+    auto conn = linktest::openPath(bus, info.path);
     QVERIFY(conn);
     const auto out = bytes({1, 3, 0});
-    QCOMPARE(conn->write(out.data(), out.size()), 3);
+    QCOMPARE(linktest::writeWithin(*conn, out.data(), out.size()), 3);
     QVERIFY(linktest::processEventsUntil([&] { return emulator->canReadLine(); }));
     QCOMPARE(emulator->readLine(), hidlink::formatOutputLine("d1", out));
 
@@ -158,7 +162,8 @@ void TestEmulatorBridge::bridgeOverLocalSocket() {
                     "\n");
     std::uint8_t buf[65] = {};
     int got = 0;
-    QVERIFY(linktest::processEventsUntil([&] { return (got = conn->read(buf, 65, 0)) != 0; }));
+    QVERIFY(linktest::processEventsUntil(
+        [&] { return (got = linktest::readWithin(*conn, buf, 65, 0)) != 0; }));
     QCOMPARE(std::vector<std::uint8_t>(buf, buf + got), bytes({1, 3, 0xFF}));
 
     // Closing the socket unplugs the emulator's devices.
@@ -166,7 +171,34 @@ void TestEmulatorBridge::bridgeOverLocalSocket() {
     QVERIFY(linktest::processEventsUntil([&] { return gone.count() == 1; }));
     QVERIFY(bus.enumerate().empty());
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(conn->read(buf, 65, 0), -1);
+    QCOMPARE(linktest::readWithin(*conn, buf, 65, 0), -1);
+}
+
+// The bus calls its output observer on the writer's thread: a bridge destroyed meanwhile must
+// never be reached (run under the sanitizers to see a use after free).
+void TestEmulatorBridge::bridgeDestroyedWhileAWriterReportsToIt() {
+    VirtualBus bus;
+    const std::string id = bus.plug(hidlink::VirtualDeviceSpec{});
+    auto conn = linktest::openPath(bus, id);
+    std::atomic<bool> stop{false};
+    std::atomic<int> writes{0};
+    std::thread writer([&] {
+        const auto report = bytes({1, 2, 3});
+        while (!stop) {
+            conn->writeNow(report.data(), report.size());
+            ++writes;
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        auto bridge = std::make_unique<EmulatorBridge>(bus);
+        const int before = writes;
+        linktest::waitUntil([&] { return writes > before + 2; });
+        bridge.reset();
+        QCoreApplication::processEvents(); // what was posted to the gone bridge is dropped
+    }
+    stop = true;
+    writer.join();
+    QVERIFY(writes > 400);
 }
 
 QTEST_GUILESS_MAIN(TestEmulatorBridge)

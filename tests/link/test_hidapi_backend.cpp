@@ -2,6 +2,7 @@
 // node's report descriptor, the bounded read, and the rule that only enumerated paths open.
 #include "link/hidapi_backend.h"
 #include "link/hidraw_support.h"
+#include "link/support_link.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -84,9 +85,9 @@ void TestHidapiBackend::opensOnlyEnumeratedPaths() {
         QVERIFY(!info.path.empty());
     }
     // Paths that no enumeration returned are refused without asking hidapi.
-    QVERIFY(!backend.openReadWrite("/dev/null"));
-    QVERIFY(!backend.openReadWrite("/dev/hidraw999"));
-    QVERIFY(!backend.openReadWrite(""));
+    QVERIFY(!linktest::openPath(backend, "/dev/null"));
+    QVERIFY(!linktest::openPath(backend, "/dev/hidraw999"));
+    QVERIFY(!linktest::openPath(backend, ""));
 }
 
 QTEST_GUILESS_MAIN(TestHidapiBackend)

@@ -16,9 +16,10 @@ class TestReadThread : public QObject {
 private slots:
     void deliversOneAtATimeInOrderOnTargetThread();
     void stopWhileHandingOverDoesNotDeadlock();
+    void reportInFlightAtStopIsNeverDelivered_data();
     void reportInFlightAtStopIsNeverDelivered();
-    void reportInFlightWhenTargetIsDestroyedIsDropped();
-    void readErrorsAreRetriedUntilStopped();
+    void idleReaderWaitsInOneRead();
+    void failedReadIsReportedOnceAndNotRetried();
 };
 
 namespace {
@@ -27,7 +28,7 @@ struct Fixture {
     VirtualBus bus;
     std::string id = bus.plug(VirtualDeviceSpec{});
     linktest::CountingBackend counting{bus};
-    std::shared_ptr<hidlink::HidConnection> conn{counting.openReadWrite(id)};
+    std::shared_ptr<hidlink::HidConnection> conn{linktest::openPath(counting, id)};
 };
 
 } // namespace
@@ -85,21 +86,16 @@ void TestReadThread::stopWhileHandingOverDoesNotDeadlock() {
 }
 
 // A report read and posted just before the stop: the queued call still runs on the target's
-// thread afterwards, but must not reach the handler (whose owner may be gone by then).
-void TestReadThread::reportInFlightAtStopIsNeverDelivered() {
-    Fixture f;
-    QObject target;
-    int delivered = 0;
-    auto reader = std::make_unique<ReadThread>(
-        f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; });
-    f.bus.deliverInput(f.id, bytes({1, 2, 3}));
-    QVERIFY(linktest::waitUntil([&] { return reader->isWaitingForHandler(); }));
-    reader.reset(); // stops and frees the reader; the posted call is still queued
-    linktest::processEventsFor(50);
-    QCOMPARE(delivered, 0);
+// thread afterwards, but must not reach the handler, also when the target (the window) goes
+// right after the reader, before the queued call has run.
+void TestReadThread::reportInFlightAtStopIsNeverDelivered_data() {
+    QTest::addColumn<bool>("destroyTarget");
+    QTest::newRow("target stays") << false;
+    QTest::newRow("target destroyed after the stop") << true;
 }
 
-void TestReadThread::reportInFlightWhenTargetIsDestroyedIsDropped() {
+void TestReadThread::reportInFlightAtStopIsNeverDelivered() {
+    QFETCH(bool, destroyTarget);
     Fixture f;
     auto target = std::make_unique<QObject>();
     int delivered = 0;
@@ -107,21 +103,49 @@ void TestReadThread::reportInFlightWhenTargetIsDestroyedIsDropped() {
         f.conn, 65, target.get(), [&](const std::uint8_t*, std::size_t) { ++delivered; });
     f.bus.deliverInput(f.id, bytes({1, 2, 3}));
     QVERIFY(linktest::waitUntil([&] { return reader->isWaitingForHandler(); }));
-    reader.reset();
-    target.reset(); // the window goes with a report still queued for it
+    reader.reset(); // stops and frees the reader; the posted call is still queued
+    if (destroyTarget) {
+        target.reset();
+    }
     linktest::processEventsFor(50);
     QCOMPARE(delivered, 0);
 }
 
-void TestReadThread::readErrorsAreRetriedUntilStopped() {
+// An idle reader sleeps in one read until a report or the stop comes: it does not wake to
+// look for a stop request.
+void TestReadThread::idleReaderWaitsInOneRead() {
+    Fixture f;
+    QObject target;
+    ReadThread reader(f.conn, 65, &target, [](const std::uint8_t*, std::size_t) {});
+    QVERIFY(linktest::waitUntil([&] { return f.counting.readCalls() == 1; }));
+    linktest::processEventsFor(350);
+    QCOMPARE(f.counting.readCalls(), 1);
+    {
+        linktest::Watchdog watchdog("stopping an idle reader");
+        reader.stop();
+    }
+    QCOMPARE(f.counting.readCalls(), 1);
+}
+
+// A failed read is told to the target once; the reader then waits for the stop and never
+// tries the dead device again.
+void TestReadThread::failedReadIsReportedOnceAndNotRetried() {
     Fixture f;
     QObject target;
     int delivered = 0;
-    ReadThread reader(f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; });
-    f.bus.unplug(f.id); // every read fails from now on
-    linktest::processEventsFor(3 * ReadThread::kSliceMs);
+    std::vector<int> failures;
+    ReadThread reader(
+        f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; },
+        [&](int result) { failures.push_back(result); });
+    QVERIFY(linktest::waitUntil([&] { return f.counting.readCalls() == 1; }));
+    f.bus.unplug(f.id); // the pending read fails; so would every later one
+    QVERIFY(linktest::processEventsUntil([&] { return !failures.empty(); }));
+    linktest::processEventsFor(350);
+    QCOMPARE(failures, std::vector<int>{hidlink::kLinkGone});
+    QCOMPARE(f.counting.readCalls(), 1);
+    QVERIFY(reader.hasFailed());
     {
-        linktest::Watchdog watchdog("stopping a reader whose reads fail");
+        linktest::Watchdog watchdog("stopping a reader whose read failed");
         reader.stop();
     }
     QCOMPARE(delivered, 0);

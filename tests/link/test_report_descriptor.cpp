@@ -76,8 +76,12 @@ void TestReportDescriptor::lengths_data() {
         << QByteArray("7508 9501 a4a4a4a4a4a4a4a4a4a4a4a4a4a4a4a4a4"
                       " 8102")
         << 0 << 0 << 0 << false;
-    QTest::newRow("reserved item type")
-        << QByteArray("7508 9501 8102 0c 8102") << 2 << 0 << 0 << false;
+    // Reserved item types are skipped, as the system skips them: stopping there would miss
+    // the report IDs declared after them and shift every report by one byte.
+    QTest::newRow("reserved item type skipped")
+        << QByteArray("7508 9501 8102 0c 8102") << 3 << 0 << 0 << false;
+    QTest::newRow("report ID after a reserved item")
+        << QByteArray("7508 9501 0d01 8501 8102 8102") << 3 << 0 << 0 << true;
 }
 
 void TestReportDescriptor::lengths() {

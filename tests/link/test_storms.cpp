@@ -233,8 +233,8 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
 }
 
 // The write blocks in the system (stalled) and the device is unplugged from another thread:
-// the write fails instead of hanging, the next device change drops the display, and a display
-// plugged afterwards works.
+// the caller never waits for it, the write fails on the device's writer, the next device change
+// drops the display, and a display plugged afterwards works.
 void LinkStormTest::displayVanishesInTheMiddleOfAWrite() {
     linktest::Watchdog watchdog("stalled write", 30000);
     VirtualBus bus;
@@ -249,9 +249,9 @@ void LinkStormTest::displayVanishesInTheMiddleOfAWrite() {
         bus.unplug(first);
     });
     const std::vector<std::uint8_t> command{1, 1};
-    const bool written = host.display->writeReport(command.data(), command.size());
+    // Handed to the device's writer: this thread does not wait for the stalled write.
+    QVERIFY(host.display->writeReport(command.data(), command.size()));
     unplugger.join();
-    QVERIFY(!written);
     QVERIFY(linktest::processEventsUntil([&] { return !host.connected && host.listed == 0; }));
 
     const std::string second = bus.plug(desc(kDisplay));

@@ -20,6 +20,8 @@ private slots:
     void readsWaitForInputAndKeepOrder();
     void unplugFailsPendingRead();
     void stalledWriteWaitsForReleaseOrUnplug();
+    void inputQueuesOnlyForOpenConnectionsAndIsBounded();
+    void unpluggedDevicesAreForgotten();
 };
 
 void TestVirtualBus::plugAndUnplugAreDeviceChanges() {
@@ -65,17 +67,17 @@ void TestVirtualBus::openFollowsAccessAndPresence() {
     readOnly.readWrite = false;
     const std::string ro = bus.plug(readOnly);
     const std::string rw = bus.plug(VirtualDeviceSpec{});
-    QVERIFY(!bus.openReadWrite(ro));
-    QVERIFY(!bus.openReadWrite("no-such-device"));
-    auto conn = bus.openReadWrite(rw);
+    QVERIFY(!linktest::openPath(bus, ro));
+    QVERIFY(!linktest::openPath(bus, "no-such-device"));
+    auto conn = linktest::openPath(bus, rw);
     QVERIFY(conn);
 
     bus.unplug(rw);
-    QVERIFY(!bus.openReadWrite(rw));
+    QVERIFY(!linktest::openPath(bus, rw));
     const auto report = bytes({1, 2});
-    QCOMPARE(conn->write(report.data(), report.size()), -1);
+    QCOMPARE(linktest::writeWithin(*conn, report.data(), report.size()), -1);
     std::uint8_t buf[4];
-    QCOMPARE(conn->read(buf, sizeof buf, 0), -1);
+    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), -1);
 }
 
 void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
@@ -92,11 +94,11 @@ void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
         calls.push_back("device:" + std::to_string(r.size()));
     });
 
-    auto conn = bus.openReadWrite(id);
+    auto conn = linktest::openPath(bus, id);
     QSemaphore done;
     std::thread writer([&] {
         const auto report = bytes({1, 0, 0xFF});
-        if (conn->write(report.data(), report.size()) == 3) {
+        if (linktest::writeWithin(*conn, report.data(), report.size()) == 3) {
             done.release();
         }
     });
@@ -118,20 +120,21 @@ void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
 void TestVirtualBus::readsWaitForInputAndKeepOrder() {
     VirtualBus bus;
     const std::string id = bus.plug(VirtualDeviceSpec{});
-    auto conn = bus.openReadWrite(id);
+    auto conn = linktest::openPath(bus, id);
     std::uint8_t buf[4] = {};
-    QCOMPARE(conn->read(buf, sizeof buf, 0), 0); // nothing came
+    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), 0); // nothing came
 
     bus.deliverInput(id, bytes({1, 2, 3, 4, 5, 6})); // longer than the buffer: cut
     bus.deliverInput(id, bytes({7}));
-    QCOMPARE(conn->read(buf, sizeof buf, 0), 4);
+    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), 4);
     QCOMPARE(std::vector<std::uint8_t>(buf, buf + 4), bytes({1, 2, 3, 4}));
-    QCOMPARE(conn->read(buf, sizeof buf, 0), 1);
+    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), 1);
     QCOMPARE(buf[0], std::uint8_t{7});
 
     // A read that is waiting wakes when input arrives.
     int got = 0;
-    std::thread reader([&] { got = conn->read(buf, sizeof buf, linktest::kWaitMs); });
+    std::thread reader(
+        [&] { got = linktest::readWithin(*conn, buf, sizeof buf, linktest::kWaitMs); });
     bus.deliverInput(id, bytes({9, 9}));
     reader.join();
     QCOMPARE(got, 2);
@@ -140,11 +143,12 @@ void TestVirtualBus::readsWaitForInputAndKeepOrder() {
 void TestVirtualBus::unplugFailsPendingRead() {
     VirtualBus bus;
     const std::string id = bus.plug(VirtualDeviceSpec{});
-    auto conn = bus.openReadWrite(id);
+    auto conn = linktest::openPath(bus, id);
     int got = 0;
     std::thread reader([&] {
         std::uint8_t buf[4];
-        got = conn->read(buf, sizeof buf, linktest::kWaitMs); // 0 if only the time-out ended it
+        got = linktest::readWithin(*conn, buf, sizeof buf,
+                                   linktest::kWaitMs); // 0 if only the time-out ended it
     });
     bus.unplug(id);
     reader.join();
@@ -154,12 +158,13 @@ void TestVirtualBus::unplugFailsPendingRead() {
 void TestVirtualBus::stalledWriteWaitsForReleaseOrUnplug() {
     VirtualBus bus;
     const std::string id = bus.plug(VirtualDeviceSpec{});
-    auto conn = bus.openReadWrite(id);
+    auto conn = linktest::openPath(bus, id);
     const auto report = bytes({1, 5});
 
     bus.setWritesStalled(id, true);
     int released = 0;
-    std::thread writer([&] { released = conn->write(report.data(), report.size()); });
+    std::thread writer(
+        [&] { released = linktest::writeWithin(*conn, report.data(), report.size()); });
     QVERIFY(bus.writtenReports(id).empty()); // not completed while stalled
     bus.setWritesStalled(id, false);
     writer.join();
@@ -168,11 +173,60 @@ void TestVirtualBus::stalledWriteWaitsForReleaseOrUnplug() {
 
     bus.setWritesStalled(id, true);
     int failed = 0;
-    std::thread second([&] { failed = conn->write(report.data(), report.size()); });
+    std::thread second(
+        [&] { failed = linktest::writeWithin(*conn, report.data(), report.size()); });
     bus.unplug(id);
     second.join();
     QCOMPARE(failed, -1);
     QCOMPARE(bus.writtenReports(id).size(), std::size_t{1});
+}
+
+// As the system's hidraw: reports queue only for connections open when they come, at most
+// kMaxQueuedInputs per connection, the oldest dropped.
+void TestVirtualBus::inputQueuesOnlyForOpenConnectionsAndIsBounded() {
+    VirtualBus bus;
+    const std::string id = bus.plug(VirtualDeviceSpec{});
+    bus.deliverInput(id, bytes({1, 0xEE})); // nobody listens: dropped
+    QCOMPARE(bus.queuedInputs(id), std::size_t{0});
+
+    auto first = linktest::openPath(bus, id);
+    auto second = linktest::openPath(bus, id);
+    const int sent = int(VirtualBus::kMaxQueuedInputs) + 10;
+    for (int i = 0; i < sent; ++i) {
+        bus.deliverInput(id, bytes({1, i}));
+    }
+    QCOMPARE(bus.queuedInputs(id), 2 * VirtualBus::kMaxQueuedInputs);
+    std::uint8_t buf[2] = {};
+    QCOMPARE(linktest::readWithin(*first, buf, sizeof buf, 0), 2);
+    QCOMPARE(int(buf[1]), sent - int(VirtualBus::kMaxQueuedInputs)); // the oldest went
+    QCOMPARE(linktest::readWithin(*second, buf, sizeof buf, 0), 2);
+    QCOMPARE(int(buf[1]), sent - int(VirtualBus::kMaxQueuedInputs));
+
+    first.reset();
+    second.reset();
+    QCOMPARE(bus.queuedInputs(id), std::size_t{0}); // closed: nothing kept
+}
+
+// Unplugged devices are kept only a while (their output can still be looked at), then
+// forgotten; written output is bounded per device.
+void TestVirtualBus::unpluggedDevicesAreForgotten() {
+    VirtualBus bus;
+    const std::string first = bus.plug(VirtualDeviceSpec{});
+    auto conn = linktest::openPath(bus, first);
+    const auto report = bytes({1, 2});
+    for (std::size_t i = 0; i < VirtualBus::kMaxWrittenKept + 5; ++i) {
+        QCOMPARE(conn->writeNow(report.data(), report.size()), 2);
+    }
+    QCOMPARE(bus.writtenReports(first).size(), VirtualBus::kMaxWrittenKept);
+    conn.reset();
+    bus.unplug(first);
+    QCOMPARE(bus.writtenReports(first).size(), VirtualBus::kMaxWrittenKept); // still kept
+
+    for (std::size_t i = 0; i < 2 * VirtualBus::kMaxUnpluggedKept; ++i) {
+        bus.unplug(bus.plug(VirtualDeviceSpec{}));
+    }
+    QCOMPARE(bus.knownDevices(), VirtualBus::kMaxUnpluggedKept);
+    QVERIFY(bus.writtenReports(first).empty()); // forgotten
 }
 
 QTEST_GUILESS_MAIN(TestVirtualBus)

@@ -1,4 +1,5 @@
 // The simulated display plugged on the virtual bus answers what is written to it.
+#include "link/wake_fd.h"
 #include "sim/sim_attach.h"
 
 #include <QtTest>
@@ -20,9 +21,16 @@ Bytes frame(std::uint8_t code) {
 
 int readOne(hidlink::HidConnection& c, Bytes& into, int timeoutMs = kReadTimeoutMs) {
     into.assign(128, 0);
-    const int n = c.read(into.data(), into.size(), timeoutMs);
+    const hidlink::DeadlineFd deadline(timeoutMs);
+    const int n = c.read(into.data(), into.size(), deadline.fd());
     into.resize(n > 0 ? std::size_t(n) : 0);
     return n;
+}
+
+std::unique_ptr<hidlink::HidConnection> open(VirtualBus& bus, const std::string& id) {
+    hidlink::HidDeviceInfo info;
+    info.path = id;
+    return bus.openReadWrite(info);
 }
 
 } // namespace
@@ -43,16 +51,16 @@ void SimAttachTest::answersOnTheSameDevice() {
     QCOMPARE(devices.size(), std::size_t(1));
     QCOMPARE(devices[0].path, display.id());
     QCOMPARE(devices[0].product, std::u16string(u"Orvalin"));
-    auto c = bus.openReadWrite(display.id());
+    auto c = open(bus, display.id());
     QVERIFY(c);
     const Bytes save = {1, 5, 42}; // SaveContrast 42, a report shorter than the device's
-    QCOMPARE(c->write(save.data(), save.size()), 3);
+    QCOMPARE(c->writeNow(save.data(), save.size()), 3);
     Bytes answer;
     QCOMPARE(readOne(*c, answer), 65);
     QCOMPARE(answer[1], 5);
     QCOMPARE(display.model().contrast(), 42);
     const Bytes read = frame(6);
-    c->write(read.data(), read.size());
+    c->writeNow(read.data(), read.size());
     QCOMPARE(readOne(*c, answer), 65);
     QCOMPARE(answer[1], 6);
     QCOMPARE(answer[2], 42);
@@ -62,10 +70,10 @@ void SimAttachTest::silentWhenNotAnswering() {
     VirtualBus bus;
     SimulatedDisplayOnBus display(bus);
     display.setAnswering(false);
-    auto c = bus.openReadWrite(display.id());
+    auto c = open(bus, display.id());
     QVERIFY(c);
     const Bytes save = {1, 2, 4};
-    c->write(save.data(), save.size());
+    c->writeNow(save.data(), save.size());
     Bytes answer;
     QCOMPARE(readOne(*c, answer, 50), 0);
     QCOMPARE(display.model().baudIndex(), 4); // heard all the same
@@ -74,10 +82,10 @@ void SimAttachTest::silentWhenNotAnswering() {
 void SimAttachTest::unknownCodeGetsNoAnswer() {
     VirtualBus bus;
     SimulatedDisplayOnBus display(bus);
-    auto c = bus.openReadWrite(display.id());
+    auto c = open(bus, display.id());
     QVERIFY(c);
     const Bytes unknown = frame(7);
-    c->write(unknown.data(), unknown.size());
+    c->writeNow(unknown.data(), unknown.size());
     Bytes answer;
     QCOMPARE(readOne(*c, answer, 50), 0);
     QCOMPARE(bus.writtenReports(display.id()).size(), std::size_t(1));
@@ -88,12 +96,12 @@ void SimAttachTest::goneAfterDestruction() {
     std::unique_ptr<hidlink::HidConnection> c;
     {
         SimulatedDisplayOnBus display(bus);
-        c = bus.openReadWrite(display.id());
+        c = open(bus, display.id());
         QVERIFY(c);
     }
     QVERIFY(bus.enumerate().empty());
     const Bytes read = frame(1);
-    QCOMPARE(c->write(read.data(), read.size()), -1); // unplugged: nothing reaches the model
+    QCOMPARE(c->writeNow(read.data(), read.size()), -1); // unplugged: nothing reaches the model
 }
 
 QTEST_GUILESS_MAIN(SimAttachTest)

@@ -1,0 +1,57 @@
+#pragma once
+// The writer of one device: takes output reports from the window's thread without ever making
+// it wait for the device, and writes them in order. A report the connection can take at once
+// (an in-process device) is written on the spot; otherwise it joins a short queue that the
+// writer's own thread works off, waiting in poll() on the device and a stop descriptor.
+//
+// stop() drops what is queued and returns at once: a write the system has not completed (a
+// display that stopped taking data) finishes, or fails, on the writer's thread afterwards,
+// which then ends by itself. Results are counted and reported, never retried.
+#include "link/hid_backend.h"
+
+#include <QObject>
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+namespace hidlink {
+
+class DeviceWriter {
+public:
+    // Called on the owner's thread after each report written (true) or failed (false; result
+    // is kLinkGone or kLinkFailed). Reports dropped by stop() are not reported.
+    using Finished = std::function<void(bool ok, int result)>;
+
+    // Reports waiting beyond this are refused: a display that takes nothing must not make the
+    // program hold every click in memory.
+    static constexpr std::size_t kMaxQueued = 64;
+
+    // owner must outlive this object; finished runs only while it is alive, on its thread.
+    DeviceWriter(std::shared_ptr<HidConnection> connection, QObject* owner, Finished finished);
+    ~DeviceWriter(); // stop()
+    DeviceWriter(const DeviceWriter&) = delete;
+    DeviceWriter& operator=(const DeviceWriter&) = delete;
+
+    // Call on the owner's thread. True when the report was written at once or queued; false
+    // when it failed at once, the queue is full or the writer has stopped.
+    bool submit(const std::uint8_t* data, std::size_t length);
+
+    // Reports handed over and neither written nor failed yet.
+    int pending() const;
+
+    // Call on the owner's thread. Drops the queue and tells the thread to end; never waits for
+    // a write in progress.
+    void stop();
+
+private:
+    struct Shared;
+    class Courier;
+    static void run(std::shared_ptr<Shared> shared);
+
+    std::shared_ptr<Shared> shared_;
+    bool threadStarted_ = false;
+};
+
+} // namespace hidlink
