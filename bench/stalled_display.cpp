@@ -12,20 +12,25 @@
 namespace bench {
 namespace {
 
-// How long the kernel's USB output path waits for a display that takes no data before it
-// gives up on the write.
-constexpr int kKernelWriteWaitMs = 5000;
+// Waits in poll() for the given events, going on after a signal.
+void waitFor(pollfd* fds, nfds_t n) {
+    while (::poll(fds, n, -1) < 0 && errno == EINTR) {
+    }
+}
 
 class StalledConnection : public hidlink::HidConnection {
 public:
-    int write(const std::uint8_t*, std::size_t) override {
-        pollfd out{pipe_.writeEnd(), POLLOUT, 0};
-        ::poll(&out, 1, kKernelWriteWaitMs); // the pipe stays full
-        return -1;
+    // Nothing ever comes: waits for the stop.
+    int read(std::uint8_t*, std::size_t, int stopFd) override {
+        pollfd stop{stopFd, POLLIN, 0};
+        waitFor(&stop, 1);
+        return 0;
     }
 
-    int read(std::uint8_t*, std::size_t, int timeoutMs) override {
-        ::poll(nullptr, 0, timeoutMs); // nothing ever comes
+    // The pipe stays full: waits for the stop, as a write to the real node would.
+    int write(const std::uint8_t*, std::size_t, int stopFd) override {
+        pollfd fds[2] = {{pipe_.writeEnd(), POLLOUT, 0}, {stopFd, POLLIN, 0}};
+        waitFor(fds, 2);
         return 0;
     }
 
@@ -58,12 +63,13 @@ std::vector<hidlink::HidDeviceInfo> StalledDisplayBackend::enumerate() {
     info.product = u"Orvalin";
     info.inputReportLength = 65;
     info.outputReportLength = 65;
+    info.readWrite = true;
     return {info};
 }
 
 std::unique_ptr<hidlink::HidConnection>
-StalledDisplayBackend::openReadWrite(const std::string& path) {
-    if (path != "stalled-display") {
+StalledDisplayBackend::openReadWrite(const hidlink::HidDeviceInfo& info) {
+    if (info.path != "stalled-display") {
         return nullptr;
     }
     return std::make_unique<StalledConnection>();

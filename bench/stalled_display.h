@@ -1,7 +1,8 @@
 #pragma once
 // A display whose output path has stopped taking data: every write waits on a pipe that is full
 // and never drained, as a write to a display that stopped reading waits in the kernel's USB
-// output path. It answers nothing. For the benchmarks of the window's thread during such a write.
+// output path, until the link stops it. It answers nothing. For the benchmarks of the window's
+// thread during such a write.
 #include "link/hid_backend.h"
 
 namespace bench {
@@ -25,7 +26,8 @@ private:
 class StalledDisplayBackend : public hidlink::HidBackend {
 public:
     std::vector<hidlink::HidDeviceInfo> enumerate() override;
-    std::unique_ptr<hidlink::HidConnection> openReadWrite(const std::string& path) override;
+    std::unique_ptr<hidlink::HidConnection>
+    openReadWrite(const hidlink::HidDeviceInfo& info) override;
 };
 
 } // namespace bench
