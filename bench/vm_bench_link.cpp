@@ -207,6 +207,7 @@ void probeFloor(bench::LoopProbe& probe) {
 }
 
 struct ChangeFigures {
+    std::vector<double> writeMs; // the benchmark's own write to /dev/uhid
     std::vector<double> stallMs;
     std::map<std::string, int> mostOpens; // node -> most opens in one change
 };
@@ -232,6 +233,17 @@ std::string opensText(const ChangeFigures& f, const std::string& displayNode) {
     return text.empty() ? " none" : text;
 }
 
+// Plugs or unplugs the other device. The write to /dev/uhid runs on the window's thread (the
+// kernel removes a device inside that write), so the probe starts when it has returned: what
+// the probe then sees is the window's own part of the change.
+void change(const std::function<void()>& write, bench::LoopProbe& probe, ChangeFigures& out) {
+    QElapsedTimer clock;
+    clock.start();
+    write();
+    out.writeMs.push_back(double(clock.nsecsElapsed()) / 1e6);
+    probe.reset();
+}
+
 // Another HID device plugged and then unplugged, `rounds` times, with the display connected
 // and quiet before each change.
 void plugAndUnplugOther(app::TFMain& w, int rounds, bench::LoopProbe& probe,
@@ -242,17 +254,17 @@ void plugAndUnplugOther(app::TFMain& w, int rounds, bench::LoopProbe& probe,
     for (int i = 0; i < rounds && ok; ++i) {
         runFor(quietBefore(i, rounds));
         bench::takeHidrawOpens();
-        probe.reset();
-        other.plug();
+        change([&] { other.plug(); }, probe, plugged);
         ok = noteChange(w, 2, probe, plugged);
         runFor(quietBefore(i, rounds));
         bench::takeHidrawOpens();
-        probe.reset();
-        other.unplug();
+        change([&] { other.unplug(); }, probe, unplugged);
         ok = noteChange(w, 1, probe, unplugged) && ok;
     }
-    line("plug_other_stall_ms " + figures(plugged.stallMs, "ms"));
-    line("unplug_other_stall_ms " + figures(unplugged.stallMs, "ms"));
+    line("plug_other_stall_ms " + figures(plugged.stallMs, "ms") + " | uhid write " +
+         figures(plugged.writeMs, "ms"));
+    line("unplug_other_stall_ms " + figures(unplugged.stallMs, "ms") + " | uhid write " +
+         figures(unplugged.writeMs, "ms"));
     line("opens_per_device_change plug:" + opensText(plugged, displayNode) +
          " unplug:" + opensText(unplugged, displayNode));
     line(std::string("changes_seen ") + (ok ? "all" : "FAIL a change was not listed") +
