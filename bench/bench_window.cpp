@@ -180,6 +180,31 @@ void BM_DeviceChangeWithQuietDisplay(benchmark::State& state) {
 }
 BENCHMARK(BM_DeviceChangeWithQuietDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Closing the window while the display is connected and quiet: FormClose through the close
+// event (it writes config.ini), then the window's destruction, which stops the display's
+// reading thread. The counters give each part's mean wall time.
+void BM_CloseWithQuietDisplay(benchmark::State& state) {
+    double formClose = 0;
+    double teardown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto w = std::make_unique<WindowOnBus>();
+        w->plug();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5)); // the reader is in its read
+        state.ResumeTiming();
+        const WindowOnBus::CloseTimes t = w->closeAndFree();
+        state.PauseTiming();
+        formClose += t.formClose;
+        teardown += t.teardown;
+        w.reset();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["form_close_ms"] = n > 0 ? 1e3 * formClose / n : 0;
+    state.counters["teardown_ms"] = n > 0 ? 1e3 * teardown / n : 0;
+}
+BENCHMARK(BM_CloseWithQuietDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The service box's fifteen lines, as the window writes them (cleared, then one line at a
 // time), beside the same text set in one call: how much of a diagnostics answer is the box.
 QStringList serviceLines() {

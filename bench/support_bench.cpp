@@ -16,6 +16,7 @@
 #include <QRadioButton>
 #include <QSlider>
 
+#include <chrono>
 #include <functional>
 #include <span>
 #include <sstream>
@@ -35,6 +36,17 @@ WindowOnBus::WindowOnBus() {
 WindowOnBus::~WindowOnBus() {
     window_.reset();
     app::setErrorBoxSink(nullptr);
+}
+
+WindowOnBus::CloseTimes WindowOnBus::closeAndFree() {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    window_->close();
+    const auto closed = Clock::now();
+    window_.reset();
+    const std::chrono::duration<double> formClose = closed - start;
+    const std::chrono::duration<double> teardown = Clock::now() - closed;
+    return {formClose.count(), teardown.count()};
 }
 
 std::string WindowOnBus::plug(const std::u16string& product) {

@@ -27,6 +27,13 @@ public:
     // Delivers one input report and runs the event loop until the window has handled it.
     void answer(const std::string& id, std::vector<std::uint8_t> report);
     int handled() const { return handled_; }
+    // close() (FormClose through the close event), then the window's destruction; the wall
+    // time of each part in seconds.
+    struct CloseTimes {
+        double formClose = 0;
+        double teardown = 0;
+    };
+    CloseTimes closeAndFree();
 
 private:
     QTemporaryDir dir_;

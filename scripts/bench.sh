@@ -3,7 +3,13 @@
 # that docs/performance.md reports:
 #   scripts/bench.sh            # everything (about two minutes, half of it the idle window)
 #   IDLE_SECONDS=5 scripts/bench.sh
-# Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json.
+#   scripts/bench.sh vm         # only the link's figures on a real kernel, in the test virtual
+#                               # machine (qemu, software emulation; a few minutes)
+#   scripts/bench.sh link       # only the in-process benchmarks of the link's paths
+#   scripts/bench.sh compare REF  # vm and link for the commit REF (built from its own tree in
+#                               # build/release-bench/before) and then for this tree, in one run
+# Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json,
+# the virtual machine's console to build/release-bench/vm-bench/console.log.txt.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -13,6 +19,45 @@ STARTS="${STARTS:-10}"
 
 cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_BUILD_BENCH=ON \
     -DTARVIK_BUILD_TESTS=OFF >/dev/null
+
+# The window on the system's HID devices with a uhid display, inside the test virtual machine:
+# vm_bench_link's "BENCH ..." lines from the machine's console.
+run_in_vm() {
+    cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target vm_bench_link tarvik-uhid-display
+    local work="$BUILD/vm-bench" rc=0
+    mapfile -t items <"$BUILD/bench/vm_bench_items.txt"
+    TARVIK_VM_STEPS_FILE="$ROOT/bench/vm_bench_steps.sh" TARVIK_VM_TIMEOUT="${VM_TIMEOUT:-900}" \
+        "$ROOT/tests/vm/run_vm_test.sh" "$work" "${items[@]}" || rc=$?
+    echo "== link figures in the virtual machine"
+    grep -E '^BENCH ' "$work/console.log.txt" || echo "no figures on the console"
+    return "$rc"
+}
+# The window benchmarks that the link's paths decide, on the in-process buses.
+run_link_benchmarks() {
+    cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window
+    QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_window" \
+        --benchmark_filter='ReportToControls_Settings|WithQuietDisplay|StalledDisplay' \
+        --benchmark_repetitions="${REPETITIONS:-5}" --benchmark_report_aggregates_only=true
+}
+# Before and after in one run: REF's own bench.sh (it must know vm and link) on REF's tree, then
+# this tree's, so that both columns see the same machine at the same time.
+compare_with() {
+    local ref=$1 src="$BUILD/before/src"
+    rm -rf "$src"
+    mkdir -p "$src"
+    git -C "$ROOT" archive "$ref" | tar -x -C "$src"
+    for mode in vm link; do
+        echo "==== before ($ref): $mode"
+        BENCH_BUILD_DIR="$BUILD/before/build" "$src/scripts/bench.sh" "$mode"
+        echo "==== after ($(git -C "$ROOT" rev-parse --short HEAD)): $mode"
+        "$ROOT/scripts/bench.sh" "$mode"
+    done
+}
+case "${1:-}" in
+    vm) run_in_vm; exit ;;
+    link) run_link_benchmarks; exit ;;
+    compare) compare_with "${2:?usage: scripts/bench.sh compare REF}"; exit ;;
+esac
 cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" --target bench_window bench_startup bench_idle
 
 export QT_QPA_PLATFORM=offscreen

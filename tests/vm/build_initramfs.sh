@@ -113,6 +113,8 @@ cp "$here/../../packaging/70-tarvik.rules" "$root/usr/lib/udev/rules.d/"
 
 cp "$here/vm_init.sh" "$root/init"
 cp "$here/vm_steps.sh" "$root/etc/vm_steps.sh"
+# A benchmark run (scripts/bench.sh vm) names its own steps, which replace the list of the tests.
+if [ -n "${TARVIK_VM_STEPS_FILE:-}" ]; then cp "$TARVIK_VM_STEPS_FILE" "$root/etc/vm_extra_steps.sh"; fi
 chmod 755 "$root/init"
 
 # Sanitizer settings travel into the machine; a suppressions file goes along at its own path.

@@ -30,6 +30,8 @@ done
 [ -e /run/udev/control ] || echo "VM-BOOT: no udev daemon: programs hear the kernel's uevents"
 
 . /etc/vm_steps.sh
+# Steps a benchmark run brings along (build_initramfs.sh, TARVIK_VM_STEPS_FILE).
+if [ -f /etc/vm_extra_steps.sh ]; then . /etc/vm_extra_steps.sh; fi
 run_steps
 if [ "$steps_failed" -eq 0 ] && [ "$steps_passed" -gt 0 ]; then
   finish "PASS ($steps_passed steps passed, $steps_skipped skipped)"
