@@ -11,7 +11,7 @@ run_packages=(
   fonts-wine fonts-dejavu-core
 )
 test_packages=(
-  xvfb xauth xdotool imagemagick x11-apps
+  xvfb xauth xdotool imagemagick x11-apps x11-utils
   clang libclang-rt-14-dev libbenchmark-dev clang-format-14
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
   python3 procps

@@ -9,8 +9,9 @@
 namespace app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
+    // No display name is set: the platform would append it to every window title, and the
+    // title bar must read exactly the window's caption.
     setApplicationName(QStringLiteral("tarvik"));
-    setApplicationDisplayName(kApplicationTitle);
     setApplicationVersion(QString::fromStdString(version::shortText()));
 }
 

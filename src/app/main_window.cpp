@@ -43,6 +43,7 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     setWindowIcon(programIcon());
     setFixedSize(kClientWidth, kClientHeight);
     buildControls();
+    i18n::applyFonts(this); // the same in both languages, so in force from the start
     siLang1.setApplyHook([this](int language) { i18n::applyTranslation(this, language); });
     JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
     connectHandlers();
@@ -122,6 +123,9 @@ bool TFMain::loadConfig() {
         qCDebug(config::lcConfig) << (written ? "created" : "could not create") << IniFileName;
         if (!written) {
             showErrorBox(unableToWrite(IniFileName));
+            // The top left corner, said explicitly: a window without a position of its own
+            // is placed where the window manager likes.
+            move(0, 0);
             return false;
         }
     }

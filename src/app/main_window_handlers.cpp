@@ -68,7 +68,9 @@ void TFMain::connectEditorHandlers() {
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == DebugMemo->viewport() && event->type() == QEvent::MouseButtonPress) {
+    // A left click asks for the report; a right click opens the context menu and sends nothing.
+    if (watched == DebugMemo->viewport() && event->type() == QEvent::MouseButtonPress &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         runGuarded([this] { DebugMemoClick(); });
     }
     return QWidget::eventFilter(watched, event);

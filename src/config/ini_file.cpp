@@ -1,16 +1,9 @@
 #include "config/ini_file.h"
 
-#include <QFile>
+#include "config/file_access.h"
+
 #include <QFileInfo>
-#include <QSaveFile>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
-#include <algorithm>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -18,16 +11,6 @@
 namespace config {
 
 namespace {
-
-// Whether this process may write the file, judged with its effective rights (what an open for
-// writing would be judged with), not with the real user's as access() does.
-bool mayWrite(const QString& path) {
-#ifdef Q_OS_UNIX
-    return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), W_OK, AT_EACCESS) == 0;
-#else
-    return QFileInfo(path).isWritable();
-#endif
-}
 
 // A settings file is a few lines; anything larger than this is not ours and is not loaded.
 constexpr qint64 kMaxFileSize = 16 * 1024 * 1024;
@@ -204,34 +187,6 @@ std::optional<int> parseNumber(Bytes text) {
     return value;
 }
 
-// The whole file, or nothing when it is missing, not a regular file, unreadable or too large.
-std::optional<QByteArray> readWhole(const QString& path) {
-    const QFileInfo info(path);
-    if (!info.isFile() || info.size() > kMaxFileSize) {
-        return std::nullopt;
-    }
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    // In pieces rather than into one buffer of the largest size allowed: a settings file is a
-    // few lines, and the file may have grown since the stat.
-    QByteArray data;
-    data.reserve(static_cast<qsizetype>(std::min(file.size(), kMaxFileSize)) + 1);
-    char piece[16 * 1024];
-    qint64 n = 0;
-    while ((n = file.read(piece, sizeof piece)) > 0) {
-        data.append(piece, static_cast<qsizetype>(n));
-        if (data.size() > kMaxFileSize) {
-            return std::nullopt;
-        }
-    }
-    if (n < 0) {
-        return std::nullopt;
-    }
-    return data;
-}
-
 Bytes view(const QByteArray& a) {
     return Bytes(a.constData(), static_cast<std::size_t>(a.size()));
 }
@@ -275,60 +230,6 @@ std::string withKey(Bytes data, Bytes section, Bytes key, Bytes value) {
     return out;
 }
 
-// A symbolic link is written through, so the link stays and its target gets the new text.
-QString writeTarget(const QString& path) {
-    const QFileInfo info(path);
-    if (info.isSymLink() && info.exists()) {
-        return info.canonicalFilePath();
-    }
-    return path;
-}
-
-// Replacing the file by a new one keeps its bytes but not the file itself: other hard links
-// would keep the old text, and a file of another owner or group would become ours.
-bool mayReplace(const QString& target) {
-#ifdef Q_OS_UNIX
-    struct stat st {};
-    if (::stat(QFile::encodeName(target).constData(), &st) != 0) {
-        return true; // a new file
-    }
-    return st.st_nlink == 1 && st.st_uid == ::geteuid() && st.st_gid == ::getegid();
-#else
-    Q_UNUSED(target);
-    return true;
-#endif
-}
-
-// A new file written beside the old one and renamed over it, so that a failure on the way
-// leaves the old text whole. Where no file can be made beside it, it is written in place.
-bool replaceWhole(const QString& target, Bytes data) {
-    QSaveFile file(target);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return false;
-    }
-    if (file.write(data.data(), static_cast<qint64>(data.size())) !=
-        static_cast<qint64>(data.size())) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
-}
-
-bool writeInPlace(const QString& target, Bytes data) {
-    QFile file(target);
-    if (!file.open(QIODevice::ReadWrite)) {
-        return false;
-    }
-    const auto size = static_cast<qint64>(data.size());
-    return file.write(data.data(), size) == size && file.resize(size) && file.flush();
-}
-
-bool writeWhole(const QString& path, Bytes data) {
-    const QString target = writeTarget(path);
-    return mayReplace(target) ? replaceWhole(target, data) : writeInPlace(target, data);
-}
-
 } // namespace
 
 bool IniFile::exists() const {
@@ -336,7 +237,7 @@ bool IniFile::exists() const {
 }
 
 std::optional<int> IniFile::readInteger(const QString& section, const QString& key) const {
-    const auto data = readWhole(path_);
+    const auto data = readRegularFile(path_, kMaxFileSize);
     if (!data) {
         return std::nullopt;
     }
@@ -351,22 +252,13 @@ std::optional<int> IniFile::readInteger(const QString& section, const QString& k
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
-    QByteArray current;
-    const QFileInfo info(path_);
-    if (info.exists() && !mayWrite(path_)) {
-        return false; // a file the user may not write stays as it is, even in a writable folder
-    }
-    if (info.exists() || info.isSymLink()) {
-        const auto data = readWhole(path_);
-        if (!data) {
-            return false; // not a file we can read back whole, so not one we may rewrite
-        }
-        current = *data;
-    }
     const QByteArray s = section.toUtf8();
     const QByteArray k = key.toUtf8();
     const std::string number = std::to_string(value);
-    return writeWhole(path_, withKey(view(current), view(s), view(k), number));
+    return rewriteRegularFile(path_, kMaxFileSize, [&](const QByteArray& current) {
+        const std::string out = withKey(view(current), view(s), view(k), number);
+        return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    });
 }
 
 } // namespace config

@@ -8,8 +8,10 @@ namespace editor {
 namespace {
 
 // Refuses an edit by the user that would make the text longer than the limit; shortening an
-// over-long text (set from code) stays possible. Text set from code is never validated. The
-// line edit has already applied the change when it asks, so the text before it is tracked here.
+// over-long text (set from code) stays possible. Text set from code is always acceptable: the
+// line edit stops undoing refused edits once it holds a text its validator called invalid, so
+// a long text set from code must not be called so. The line edit has already applied the
+// change when it asks, so the text before it is tracked here.
 class TypingLimitValidator : public QValidator {
 public:
     explicit TypingLimitValidator(ClickEdit* edit) : QValidator(edit), edit_(edit) {
@@ -18,6 +20,9 @@ public:
 
     State validate(QString& input, int&) const override {
         const int limit = edit_->typingLimit();
+        if (!edit_->inUserInput()) {
+            return Acceptable;
+        }
         const bool grows = input.size() > before_.size();
         if (limit > 0 && grows && input.size() > limit) {
             return Invalid;
@@ -50,6 +55,23 @@ void ClickEdit::setColor(std::uint32_t color) {
     pal.setColor(QPalette::Base,
                  color == clWindow ? QPalette().color(QPalette::Base) : fromBgr(color));
     setPalette(pal);
+}
+
+bool ClickEdit::event(QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::Drop:
+    case QEvent::MouseButtonRelease: // pasting the selection with the middle button
+    case QEvent::ContextMenu:        // "Paste" of the context menu
+        break;
+    default:
+        return QLineEdit::event(e);
+    }
+    ++userInput_;
+    const bool handled = QLineEdit::event(e);
+    --userInput_;
+    return handled;
 }
 
 void ClickEdit::mousePressEvent(QMouseEvent* event) {

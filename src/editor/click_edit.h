@@ -23,14 +23,19 @@ public:
     void setColor(std::uint32_t color);
     std::uint32_t color() const { return color_; }
 
+    // Whether the edit is handling input of the user (typing, pasting, dropping) right now.
+    bool inUserInput() const { return userInput_ > 0; }
+
 signals:
     void clicked();
 
 protected:
+    bool event(QEvent* e) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
     int typingLimit_ = 0;
+    int userInput_ = 0;
     std::uint32_t color_ = clWindow;
 };
 

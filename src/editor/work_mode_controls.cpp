@@ -81,7 +81,7 @@ void buildRows(QWidget* panel, W& c, const RowMembers& m) {
 // Column headings; the widths reach to the next column so the wrapped captions have room.
 void buildHeadings(QWidget* panel, QLabel** active, QLabel** reg, QLabel** type, QLabel** point,
                    QLabel** blink, const char* const names[5]) {
-    *active = makeLabel(panel, names[0], "Active register", 10, kHeadingTop - 4, 50, 32);
+    *active = makeLabel(panel, names[0], "Active register", 10, kHeadingTop, 50, 30);
     *reg = makeLabel(panel, names[1], "MODBUS address register", 69, kHeadingTop, 121, 30);
     *type = makeLabel(panel, names[2], "MOBDUS register type", 196, kHeadingTop, 86, 30);
     *point = makeLabel(panel, names[3], "Decimal point", 284, kHeadingTop, 54, 30);

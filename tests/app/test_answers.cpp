@@ -1,6 +1,9 @@
 // What the display's answers do to the window, the service box, and language switching.
 #include "support_window.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QLocale>
 #include <QTest>
 
@@ -105,6 +108,36 @@ private slots:
         QCOMPARE(w.m1_disp->currentText(), QStringLiteral("No"));
         QCOMPARE(w.m3_disp->currentText(), QStringLiteral("Yes"));
         QCOMPARE(w.m_change->text(), QStringLiteral("1000"));
+    }
+
+    // An answer with a row inactive unchecks the checked row, and the row handler disables
+    // its controls, keeping the values the answer put there.
+    void answerUnchecksACheckedRow_data() {
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QStringList>("controls");
+        QTest::newRow("master") << 1 << "m1"
+                                << QStringList{"m1_reg", "m1_type", "m1_point", "m1_blink",
+                                               "m1_disp"};
+        QTest::newRow("master-slave")
+            << 2 << "ms1" << QStringList{"ms1_reg", "ms1_type", "ms1_point", "ms1_blink"};
+    }
+    void answerUnchecksACheckedRow() {
+        QFETCH(int, mode);
+        QFETCH(QString, row);
+        QFETCH(QStringList, controls);
+        Connected c;
+        app::TFMain& w = c.w();
+        auto* active = w.findChild<QCheckBox*>(row + "_active");
+        QVERIFY(active->isChecked());
+        // Row 1 inactive, its register address 0x0102 and its type 2.
+        c.answer(settingsAnswer({{1, std::uint8_t(mode)}, {7, 0}, {11, 1}, {12, 2}, {19, 2}}));
+        QVERIFY(!active->isChecked());
+        for (const QString& name : controls) {
+            QVERIFY2(!w.findChild<QWidget*>(name)->isEnabled(), qPrintable(name));
+        }
+        QCOMPARE(w.findChild<QLineEdit*>(row + "_reg")->text(), QStringLiteral("258"));
+        QCOMPARE(w.findChild<QComboBox*>(row + "_type")->currentText(), QStringLiteral("INT"));
     }
 
     void masterSlaveAnswerLeavesIntervalAndShowColumnAlone() {
@@ -252,10 +285,35 @@ private slots:
         QVERIFY(!w.DebugMemo->isHidden());
         QCOMPARE(w.windowTitle(), QStringLiteral("Tarvik-MODBUS PC - 1.00   SERVICE VERSION !!!"));
         w.show();
+        // Only a left click asks for the report; the others are the context menu's and the
+        // selection's.
+        QTest::mouseClick(w.DebugMemo->viewport(), Qt::RightButton);
+        QTest::mouseClick(w.DebugMemo->viewport(), Qt::MiddleButton);
+        QVERIFY(bus.writtenReports(display).empty());
         QTest::mouseClick(w.DebugMemo->viewport(), Qt::LeftButton);
         const auto written = bus.writtenReports(display);
         QCOMPARE(written.size(), std::size_t(1));
         QCOMPARE(written[0][1], std::uint8_t(4));
+    }
+
+    // Panels 2 and 3 never show text, whatever happens: device changes, every answer, a
+    // language switch.
+    void panelsTwoAndThreeStayEmpty() {
+        Connected c;
+        app::TFMain& w = c.w();
+        const auto empty = [&w] {
+            return w.StatusBar->panelText(2).isEmpty() && w.StatusBar->panelText(3).isEmpty();
+        };
+        QVERIFY(empty());
+        for (std::uint8_t code = 0; code <= 7; ++code) {
+            c.answer(inputReport({code, 1, 2, 3}));
+            QVERIFY2(empty(), qPrintable(QString::number(code)));
+        }
+        emit w.siLangCombo1->languagePicked(0);
+        QVERIFY(empty());
+        c.f.unplug(c.display);
+        QVERIFY(empty());
+        QVERIFY(!w.StatusBar->panelText(1).isEmpty()); // the bar itself was written meanwhile
     }
 
     void languageSwitch() {

@@ -2,7 +2,10 @@
 #include "editor/mark_colours.h"
 #include "support_window.h"
 
+#include <QRadioButton>
 #include <QTest>
+
+#include <tuple>
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
@@ -127,6 +130,134 @@ private slots:
         QCOMPARE(e->text(), QStringLiteral("1234567890"));
         QTest::keyClick(e, Qt::Key_Backspace);
         QCOMPARE(e->text(), QStringLiteral("123456789"));
+    }
+
+    // All 17 edits: their start text, and the most characters the user can type, also after
+    // code has set a longer text (which stays whole).
+    void editsStartTextAndTypingLimit_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<int>("limit");
+        const std::tuple<const char*, const char*, int> edits[] = {
+            {"s_timeout", "5000", 5},  {"s_adres", "1", 3},      {"m_freq", "1000", 5},
+            {"m_timeout", "5000", 5},  {"m_change", "1000", 5},  {"m_adres", "1", 3},
+            {"ms_timeout", "5000", 5}, {"ms_change", "1000", 5}, {"ms_adres", "1", 3},
+            {"m1_reg", "", 5},         {"m2_reg", "", 5},        {"m3_reg", "", 5},
+            {"m4_reg", "", 5},         {"ms1_reg", "", 5},       {"ms2_reg", "", 5},
+            {"ms3_reg", "", 5},        {"ms4_reg", "", 5},
+        };
+        for (const auto& [edit, start, limit] : edits) {
+            QTest::newRow(edit) << edit << start << limit;
+        }
+    }
+    void editsStartTextAndTypingLimit() {
+        QFETCH(QString, edit);
+        QFETCH(QString, start);
+        QFETCH(int, limit);
+        WindowFixture f(kEnglish);
+        auto* e = f.window().findChild<editor::ClickEdit*>(edit);
+        QVERIFY(e != nullptr);
+        QCOMPARE(e->text(), start);
+        e->setEnabled(true);
+        e->clear();
+        QTest::keyClicks(e, QStringLiteral("9").repeated(limit + 1));
+        QCOMPARE(e->text(), QStringLiteral("9").repeated(limit));
+        const QString tooLong = QStringLiteral("1234567").left(limit + 1); // "123456" for 5
+        e->setText(tooLong);
+        QTest::keyClick(e, Qt::Key_7);
+        QCOMPARE(e->text(), tooLong);
+        QTest::keyClicks(e, QStringLiteral("78"));
+        QCOMPARE(e->text(), tooLong);
+    }
+
+    // The checks run in a fixed order and the first bad text stops them: the edits before it
+    // are corrected and marked, those after it are left as typed. The same with no display
+    // connected, where only the sending is missing. Marks are checked by the colour painted.
+    void checkOrder_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("typed"); // edit=text, in the order of the checks
+        QTest::addColumn<QStringList>("after"); // edit=text:mark, G corrected, E error, - none
+        QTest::addColumn<bool>("connected");
+        QTest::addColumn<bool>("sent");
+        QTest::newRow("slave, bad timeout after a corrected address")
+            << "mode1_active" << QStringList{"s_adres=0", "s_timeout=x"}
+            << QStringList{"s_adres=1:G", "s_timeout=x:E"} << true << false;
+        QTest::newRow("slave, bad address stops before the timeout")
+            << "mode1_active" << QStringList{"s_adres=abc", "s_timeout=70000"}
+            << QStringList{"s_adres=abc:E", "s_timeout=70000:-"} << true << false;
+        QTest::newRow("slave, both corrected and sent")
+            << "mode1_active" << QStringList{"s_adres=-5", "s_timeout=70000"}
+            << QStringList{"s_adres=1:G", "s_timeout=60000:G"} << true << true;
+        QTest::newRow("master-slave, bad change time")
+            << "mode3_active"
+            << QStringList{"ms_adres=300", "ms_change=abc", "ms_timeout=-1", "ms1_reg=70000"}
+            << QStringList{"ms_adres=247:G", "ms_change=abc:E", "ms_timeout=-1:-",
+                           "ms1_reg=70000:-"}
+            << true << false;
+        QTest::newRow("master-slave, bad timeout")
+            << "mode3_active"
+            << QStringList{"ms_adres=0", "ms_change=0", "ms_timeout=t", "ms1_reg=-3"}
+            << QStringList{"ms_adres=1:G", "ms_change=1:G", "ms_timeout=t:E", "ms1_reg=-3:-"}
+            << true << false;
+        QTest::newRow("master-slave, bad register after the fields")
+            << "mode3_active"
+            << QStringList{"ms_adres=999", "ms_change=70000", "ms_timeout=70000", "ms1_reg=x"}
+            << QStringList{"ms_adres=247:G", "ms_change=60000:G", "ms_timeout=60000:G",
+                           "ms1_reg=x:E"}
+            << true << false;
+        QTest::newRow("master-slave, all corrected and sent")
+            << "mode3_active"
+            << QStringList{"ms_adres=-5", "ms_change=0", "ms_timeout=-1", "ms1_reg=70000"}
+            << QStringList{"ms_adres=1:G", "ms_change=1:G", "ms_timeout=0:G", "ms1_reg=65535:G"}
+            << true << true;
+        QTest::newRow("no display, master corrections and marks")
+            << "mode2_active"
+            << QStringList{"m_adres=0", "m_change=0", "m_timeout=70000", "m_freq=49", "m1_reg=-3"}
+            << QStringList{"m_adres=1:G", "m_change=1:G", "m_timeout=60000:G", "m_freq=50:G",
+                           "m1_reg=0:G"}
+            << false << false;
+        QTest::newRow("no display, master stops at the bad interval")
+            << "mode2_active" << QStringList{"m_adres=999", "m_freq=q", "m1_reg=70000"}
+            << QStringList{"m_adres=247:G", "m_freq=q:E", "m1_reg=70000:-"} << false << false;
+        QTest::newRow("no display, master-slave stops at the bad address")
+            << "mode3_active" << QStringList{"ms_adres=", "ms_change=0"}
+            << QStringList{"ms_adres=:E", "ms_change=0:-"} << false << false;
+    }
+    void checkOrder() {
+        QFETCH(QString, mode);
+        QFETCH(QStringList, typed);
+        QFETCH(QStringList, after);
+        QFETCH(bool, connected);
+        QFETCH(bool, sent);
+        WindowFixture f(kEnglish);
+        const std::string display = connected ? f.plug() : std::string();
+        app::TFMain& w = f.window();
+        QCOMPARE(w.Connected, connected);
+        click(w.findChild<QRadioButton*>(mode));
+        for (const QString& t : typed) {
+            const QStringList kv = t.split('=');
+            w.findChild<editor::ClickEdit*>(kv[0])->setText(kv[1]);
+        }
+        click(w.BitBtn1);
+        const QColor window = QPalette().color(QPalette::Base);
+        for (const QString& a : after) {
+            const QString name = a.section('=', 0, 0);
+            const QString text = a.section('=', 1).section(':', 0, 0);
+            const QString mark = a.section(':', -1);
+            auto* e = w.findChild<editor::ClickEdit*>(name);
+            QCOMPARE(e->text(), text);
+            const QColor painted = e->palette().color(QPalette::Base);
+            if (mark == "G") {
+                QCOMPARE(painted, QColor(192, 220, 192));
+            } else if (mark == "E") {
+                QCOMPARE(painted, QColor(253, 124, 102));
+            } else {
+                QCOMPARE(painted, window);
+            }
+        }
+        if (connected) {
+            QCOMPARE(f.takeWritten(display).size(), std::size_t(sent ? 1 : 0));
+        }
     }
 
     void startDefaultsFailOnTheEmptyRegister() {

@@ -3,6 +3,7 @@
 #include "support_window.h"
 
 #include <QFile>
+#include <QLabel>
 #include <QTest>
 
 using testing::WindowFixture;
@@ -90,6 +91,23 @@ private slots:
             QCOMPARE(boxes.texts.size(), 2);
             QVERIFY(!w.isVisible());
         }
+    }
+
+    // The status bar's font is the same in both languages from the first start on, not only
+    // after a switch.
+    void statusBarFont_data() {
+        QTest::addColumn<QByteArray>("ini");
+        QTest::newRow("English") << QByteArray("[Options]\nLanguage=1\n");
+        QTest::newRow("Polski") << QByteArray("[Options]\nLanguage=0\n");
+    }
+    void statusBarFont() {
+        QFETCH(QByteArray, ini);
+        WindowFixture f(ini.constData());
+        app::TFMain& w = f.window();
+        QCOMPARE(w.StatusBar->font().family(), QStringLiteral("Segoe UI"));
+        QCOMPARE(w.StatusBar->panel(1)->font().family(), QStringLiteral("Segoe UI"));
+        QCOMPARE(w.DebugMemo->font().family(), QStringLiteral("Tahoma"));
+        QCOMPARE(w.GroupBox4->font().family(), QStringLiteral("Tahoma"));
     }
 
     void fixedLayout() {

@@ -75,6 +75,10 @@ void applyTranslation(QWidget* window, int language) {
             }
         }
     }
+    applyFonts(window);
+}
+
+void applyFonts(QWidget* window) {
     for (const FontRow& row : fontTable()) {
         if (QWidget* w = control(window, row.control)) {
             QFont f = w->font();

@@ -8,4 +8,8 @@ namespace i18n {
 
 void applyTranslation(QWidget* window, int language);
 
+// The fonts of the table alone; they are the same in both languages, so the window applies
+// them once at creation as well.
+void applyFonts(QWidget* window);
+
 } // namespace i18n
