@@ -11,7 +11,7 @@
 // Prints one "BENCH <name> ..." line per figure; exits 1 when the window never connects.
 //   vm_bench_link [IDLE_SECONDS] [ROUNDS]
 #include "app/main_window.h"
-#include "sim/backend_choice.h"
+#include "startup/backend_choice.h"
 #include "vm_open_count.h"
 #include "vm_probes.h"
 

@@ -2,7 +2,7 @@
 #include "app/application.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
-#include "sim/backend_choice.h"
+#include "startup/backend_choice.h"
 
 #include <QCommandLineParser>
 

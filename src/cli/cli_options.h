@@ -1,7 +1,7 @@
 #pragma once
 // The command line of tarvik-cli: the command words and the options that apply to every
 // command.
-#include "sim/backend_choice.h"
+#include "startup/backend_choice.h"
 
 #include <QString>
 #include <QStringList>

@@ -5,7 +5,7 @@
 #include "cli/select_displays.h"
 #include "cli/settings_json.h"
 #include "link/hidapi_backend.h"
-#include "sim/backend_choice.h"
+#include "startup/backend_choice.h"
 #include "version.h"
 
 #include <QFile>

@@ -2,14 +2,13 @@
 // The edit control of the work-mode panels: a line edit that reports mouse clicks (keyboard
 // focus and typing do not count), limits what the user can type to a number of characters
 // while text set from code stays whole, and carries a background colour mark.
+#include "editor/mark_colours.h"
+
 #include <QLineEdit>
 
 #include <cstdint>
 
 namespace editor {
-
-// The system's window colour: an edit without a mark.
-inline constexpr std::uint32_t clWindow = 0xFF000005;
 
 class ClickEdit : public QLineEdit {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "editor/control_factory.h"
 
+#include "widgets/grow_to_fit.h"
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -9,12 +11,6 @@
 #include <QRadioButton>
 
 namespace editor {
-void growToFitCaption(QAbstractButton* b) {
-    if (b->sizeHint().width() > b->width()) {
-        b->resize(b->sizeHint().width(), b->height());
-    }
-}
-
 QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
                   int width, int height) {
     auto* l = new QLabel(text, parent);
@@ -64,7 +60,7 @@ QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& captio
     auto* r = new QRadioButton(caption, parent);
     r->setObjectName(name);
     r->setGeometry(left, top, width, kCheckHeight);
-    growToFitCaption(r);
+    widgets::growToFitCaption(r);
     r->setChecked(checked);
     return r;
 }

@@ -4,7 +4,6 @@
 
 #include <QStringList>
 
-class QAbstractButton;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -30,10 +29,6 @@ QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& captio
                         int top, int width, bool checked);
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top,
                      int width, int height);
-// The platform's check indicators are wider than the designed ones: a radio button may grow to
-// the right so that its caption is never cut; it never shrinks or moves.
-void growToFitCaption(QAbstractButton* b);
-
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QIcon& picture, int left, int top, int width, int height);
 

@@ -1,5 +1,7 @@
 #include "editor/form_bridge.h"
 
+#include "editor/mark_colours.h"
+
 #include <array>
 
 namespace editor {
@@ -64,9 +66,9 @@ void applyMarks(const WorkModeControls& c, const protocol::WorkModeForm& form,
         ClickEdit* edit = editFor(c, m.field);
         if (m.mark == protocol::Mark::Corrected) {
             edit->setText(QString::fromStdString(form[m.field]));
-            edit->setColor(protocol::clMoneyGreen);
+            edit->setColor(clMoneyGreen);
         } else if (m.mark == protocol::Mark::Error) {
-            edit->setColor(protocol::ErrorColor);
+            edit->setColor(ErrorColor);
         }
     }
 }

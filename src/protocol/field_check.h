@@ -8,10 +8,6 @@
 
 namespace protocol {
 
-// Colour marks of edits, in the 0x00BBGGRR form the display's tools have always used.
-inline constexpr std::uint32_t ErrorColor = 0x667CFD;   // text is not an integer
-inline constexpr std::uint32_t clMoneyGreen = 0xC0DCC0; // value was corrected to a bound
-
 enum class Mark { None, Error, Corrected };
 
 // Integer conversion used for every edit: an optional '+' or '-' followed by one or more

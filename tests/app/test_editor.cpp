@@ -1,5 +1,5 @@
 // The work-mode panels, register rows and device settings group, driven as a user would.
-#include "protocol/field_check.h"
+#include "editor/mark_colours.h"
 #include "support_window.h"
 
 #include <QRadioButton>
@@ -265,11 +265,11 @@ private slots:
         const std::string display = f.plug();
         app::TFMain& w = f.window();
         w.BitBtn1Click();
-        QCOMPARE(w.m1_reg->color(), protocol::ErrorColor);
+        QCOMPARE(w.m1_reg->color(), editor::ErrorColor);
         QVERIFY(f.takeWritten(display).empty());
         click(w.mode3_active);
         w.BitBtn1Click();
-        QCOMPARE(w.ms1_reg->color(), protocol::ErrorColor);
+        QCOMPARE(w.ms1_reg->color(), editor::ErrorColor);
         QVERIFY(f.takeWritten(display).empty());
     }
 
@@ -284,12 +284,12 @@ private slots:
         w.m2_type->setCurrentIndex(-1);
         w.BitBtn1Click();
         QCOMPARE(w.m_adres->text(), QStringLiteral("247"));
-        QCOMPARE(w.m_adres->color(), protocol::clMoneyGreen);
+        QCOMPARE(w.m_adres->color(), editor::clMoneyGreen);
         QCOMPARE(w.m_timeout->text(), QStringLiteral("0100"));
         QCOMPARE(w.m_timeout->color(), editor::clWindow);
         QCOMPARE(w.m_freq->text(), QStringLiteral("50"));
         QCOMPARE(w.m1_reg->text(), QStringLiteral("0"));
-        QCOMPARE(w.m1_reg->color(), protocol::clMoneyGreen);
+        QCOMPARE(w.m1_reg->color(), editor::clMoneyGreen);
         const auto written = f.takeWritten(display);
         QCOMPARE(written.size(), std::size_t(1));
         const auto& b = written[0];
@@ -312,8 +312,8 @@ private slots:
         w.m_timeout->setText("xyz");
         w.BitBtn1Click();
         QCOMPARE(w.m_adres->text(), QStringLiteral("247"));
-        QCOMPARE(w.m_adres->color(), protocol::clMoneyGreen);
-        QCOMPARE(w.m_change->color(), protocol::ErrorColor);
+        QCOMPARE(w.m_adres->color(), editor::clMoneyGreen);
+        QCOMPARE(w.m_change->color(), editor::ErrorColor);
         QCOMPARE(w.m_timeout->color(), editor::clWindow);
         QVERIFY(f.takeWritten(display).empty());
     }
@@ -325,14 +325,14 @@ private slots:
         w.show();
         w.m1_reg->setText("x");
         w.BitBtn1Click();
-        QCOMPARE(w.m1_reg->color(), protocol::ErrorColor);
+        QCOMPARE(w.m1_reg->color(), editor::ErrorColor);
         // Reached with the keyboard and corrected by typing: the mark stays through a good save.
         w.m1_reg->setFocus();
         w.m1_reg->selectAll();
         QTest::keyClicks(w.m1_reg, "12");
         w.BitBtn1Click();
         QCOMPARE(f.takeWritten(display).size(), std::size_t(1));
-        QCOMPARE(w.m1_reg->color(), protocol::ErrorColor);
+        QCOMPARE(w.m1_reg->color(), editor::ErrorColor);
         click(w.m1_reg);
         QCOMPARE(w.m1_reg->color(), editor::clWindow);
     }

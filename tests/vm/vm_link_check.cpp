@@ -11,8 +11,8 @@
 #include "link/output_frame.h"
 #include "protocol/commands.h"
 #include "protocol/settings_block.h"
-#include "sim/backend_choice.h"
 #include "sim/simulated_display.h"
+#include "startup/backend_choice.h"
 #include "vm_check_support.h"
 
 #include <QCoreApplication>

@@ -17,7 +17,7 @@
 // Prints one "CHECK <name>: PASS|FAIL <details>" line per check; exits 0 only when all pass.
 // Every wait is bounded.
 #include "app/main_window.h"
-#include "sim/backend_choice.h"
+#include "startup/backend_choice.h"
 #include "uhid/uhid_node.h"
 #include "vm_check_support.h"
 #include "vm_thread_wakes.h"

@@ -1,8 +1,8 @@
 #include "i18n/ui/apply_translation.h"
 
-#include "editor/control_factory.h"
 #include "i18n/caption_tables.h"
 #include "i18n/languages.h"
+#include "widgets/grow_to_fit.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -35,7 +35,7 @@ void setCaption(QWidget* w, const QString& text) {
     } else if (auto* button = qobject_cast<QAbstractButton*>(w)) {
         button->setText(text);
         if (qobject_cast<QRadioButton*>(button) != nullptr) {
-            editor::growToFitCaption(button);
+            widgets::growToFitCaption(button);
         }
     } else if (auto* group = qobject_cast<QGroupBox*>(w)) {
         group->setTitle(text);

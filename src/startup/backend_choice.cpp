@@ -1,4 +1,4 @@
-#include "sim/backend_choice.h"
+#include "startup/backend_choice.h"
 
 #include "link/hidapi_backend.h"
 
