@@ -200,8 +200,8 @@ Exit codes:
   1  usage: wrong command line, or several displays without --device or --all
   2  no display found (or none at the --device path, or no emulator at --emulator)
   3  the display cannot be opened for reading and writing; install the udev rule
-     packaging/70-tarvik.rules into /etc/udev/rules.d/, run
-     udevadm control --reload && udevadm trigger, and plug the display in again
+     packaging/70-tarvik.rules into /etc/udev/rules.d/ (the Debian package
+     installs it) and run udevadm control --reload && udevadm trigger
   4  no answer within the timeout, or the display went away before it answered
   5  bad JSON or a bad value; the message names the field or the value
   6  the command could not be written to the display

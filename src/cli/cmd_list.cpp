@@ -4,11 +4,10 @@
 namespace cli {
 
 QString accessDeniedMessage(const std::string& path) {
-    return QStringLiteral(
-               "no read/write access to the display at %1. Install the udev rule "
-               "packaging/70-tarvik.rules into /etc/udev/rules.d/, reload the rules with "
-               "\"udevadm control --reload && udevadm trigger\", then unplug the display and "
-               "plug it in again.")
+    return QStringLiteral("no read/write access to the display at %1. Install the udev rule "
+                          "packaging/70-tarvik.rules into /etc/udev/rules.d/ (the Debian package "
+                          "installs it), "
+                          "then apply it with \"udevadm control --reload && udevadm trigger\".")
         .arg(QString::fromStdString(path));
 }
 

@@ -38,9 +38,9 @@ constexpr std::array<StringEntry, 26> kStrings = {{
     // device node.
     {"IDS_27",
      {"Brak dostępu do odczytu i zapisu urządzenia %1. Zainstaluj regułę udev wyświetlacza "
-      "(70-tarvik.rules) i podłącz go ponownie.",
-      "No read/write access to %1. Install the display's udev rule (70-tarvik.rules) and plug "
-      "it in again."}},
+      "(70-tarvik.rules) i uruchom \"udevadm trigger\".",
+      "No read/write access to %1. Install the display's udev rule (70-tarvik.rules) and run "
+      "\"udevadm trigger\"."}},
 }};
 
 } // namespace

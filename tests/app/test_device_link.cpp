@@ -157,7 +157,7 @@ private slots:
         const QString node = QString::fromStdString(w.CurrentDevice->path());
         QCOMPARE(w.StatusBar->panel(1)->toolTip(),
                  QStringLiteral("No read/write access to %1. Install the display's udev rule "
-                                "(70-tarvik.rules) and plug it in again.")
+                                "(70-tarvik.rules) and run \"udevadm trigger\".")
                      .arg(node));
         w.siLangCombo1->setCurrentIndex(0);
         emit w.siLangCombo1->languagePicked(0);

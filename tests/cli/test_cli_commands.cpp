@@ -316,9 +316,8 @@ void CliCommandsTest::linkFailures_data() {
     QTest::newRow("no read/write access")
         << Fault::NoAccess << QStringList{"contrast", "get"} << code(cli::ExitCode::AccessDenied)
         << "no read/write access to the display at virtual-1. Install the udev rule "
-           "packaging/70-tarvik.rules into /etc/udev/rules.d/, reload the rules with "
-           "\"udevadm control --reload && udevadm trigger\", then unplug the display and plug "
-           "it in again.";
+           "packaging/70-tarvik.rules into /etc/udev/rules.d/ (the Debian package installs "
+           "it), then apply it with \"udevadm control --reload && udevadm trigger\".";
     QTest::newRow("the display takes no data: the time-out bounds the write")
         << Fault::TakesNoData << QStringList{"--timeout", "200", "contrast", "get"}
         << code(cli::ExitCode::WriteFailed)
