@@ -66,9 +66,9 @@ int main(int argc, char** argv) {
     app::setErrorBoxSink([](const QString&, const QString& text) {
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));
     });
-    sim::BackendChoice choice;
+    startup::BackendChoice choice;
     choice.simulate = !system;
-    sim::Backend backend(choice);
+    startup::Backend backend(choice);
     QTemporaryDir dir;
     app::WindowOptions options;
     options.iniFileName = dir.filePath(QStringLiteral("config.ini"));

@@ -41,9 +41,9 @@ int runWindow(int argc, char** argv, Clock::time_point start) {
     app::setErrorBoxSink([](const QString&, const QString& text) {
         std::fprintf(stderr, "error box: %s\n", qPrintable(text));
     });
-    sim::BackendChoice choice;
+    startup::BackendChoice choice;
     choice.simulate = true;
-    sim::Backend backend(choice);
+    startup::Backend backend(choice);
     QTemporaryDir dir;
     app::WindowOptions options;
     options.iniFileName = dir.filePath(QStringLiteral("config.ini"));

@@ -88,7 +88,7 @@ BENCHMARK(BM_SaveSettingsClick);
 // Plugs n devices, the display among them.
 void plugDevices(WindowOnBus& w, int n) {
     for (int i = 0; i < n; ++i) {
-        hidlink::VirtualDeviceSpec desc;
+        hidlink::VirtualDevice desc;
         desc.product = i == n / 2 ? u"Orvalin" : u"Other device";
         w.bus().plug(desc);
     }

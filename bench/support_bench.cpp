@@ -50,7 +50,7 @@ WindowOnBus::CloseTimes WindowOnBus::closeAndFree() {
 }
 
 std::string WindowOnBus::plug(const std::u16string& product) {
-    hidlink::VirtualDeviceSpec desc;
+    hidlink::VirtualDevice desc;
     desc.product = product;
     const std::string id = bus_.plug(desc);
     settle();

@@ -286,7 +286,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     const int idleSeconds = argc >= 2 ? std::atoi(argv[1]) : 5;
     const int rounds = argc >= 3 ? std::atoi(argv[2]) : 5;
-    sim::Backend backend(sim::BackendChoice{});
+    startup::Backend backend(startup::BackendChoice{});
     Window w = connectedWindow(*backend.backend());
     if (!w) {
         return 1;

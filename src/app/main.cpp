@@ -11,7 +11,7 @@
 namespace {
 
 struct StartOptions {
-    sim::BackendChoice backend;
+    startup::BackendChoice backend;
     bool service = false;
 };
 
@@ -46,7 +46,7 @@ int main(int argc, char* argv[]) {
     app::runGuarded([&] {
         app::loadDesignFonts();
         const StartOptions options = parseArguments(application.arguments());
-        sim::Backend backend(options.backend);
+        startup::Backend backend(options.backend);
         if (backend.backend() == nullptr) {
             std::fprintf(stderr, "tarvik: %s\n", qPrintable(backend.error()));
             app::showErrorBox(backend.error());

@@ -19,7 +19,7 @@ struct CliOptions {
     bool all = false;  // --all
     int timeoutMs = kDefaultTimeoutMs;
     bool json = false; // --json (diag)
-    sim::BackendChoice backend;
+    startup::BackendChoice backend;
 };
 
 struct ParsedOptions {

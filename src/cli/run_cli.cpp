@@ -205,7 +205,7 @@ int runCliMain(const QStringList& arguments, CliIo io) {
     if (p.code != ExitCode::Ok) {
         return toInt(p.code);
     }
-    sim::Backend backend(o.backend);
+    startup::Backend backend(o.backend);
     if (backend.backend() == nullptr) {
         r.err(backend.error());
         return toInt(ExitCode::NoDisplay);

@@ -87,7 +87,7 @@ bool readReport(const QJsonObject& o, std::vector<std::uint8_t>& out, QString* e
     return true;
 }
 
-bool readPlug(const QJsonObject& o, VirtualDeviceSpec& desc, QString* error) {
+bool readPlug(const QJsonObject& o, VirtualDevice& desc, QString* error) {
     QString product;
     if (!readString(o, "product", kMaxProductChars, true, product, error) ||
         !readU16(o, "vendor_id", desc.vendorId, error) ||

@@ -29,7 +29,7 @@ namespace hidlink {
 struct EmulatorMessage {
     enum class Type { Plug, Unplug, Input } type = Type::Plug;
     std::string id;
-    VirtualDeviceSpec desc;           // Plug
+    VirtualDevice desc;               // Plug
     std::vector<std::uint8_t> report; // Input
 };
 

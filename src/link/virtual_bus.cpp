@@ -13,7 +13,7 @@ namespace hidlink {
 // changed only while both the bus lock and this lock are held.
 struct VirtualBus::Device {
     std::string id;
-    VirtualDeviceSpec desc;
+    VirtualDevice desc;
 
     std::mutex mutex;
     bool plugged = true;
@@ -149,7 +149,7 @@ VirtualBus::~VirtualBus() {
     }
 }
 
-std::string VirtualBus::plug(const VirtualDeviceSpec& desc) {
+std::string VirtualBus::plug(const VirtualDevice& desc) {
     auto d = std::make_shared<Device>();
     d->desc = desc;
     {

@@ -23,7 +23,7 @@
 
 namespace hidlink {
 
-struct VirtualDeviceSpec {
+struct VirtualDevice {
     std::u16string product = u"Orvalin";
     std::uint16_t vendorId = 0x1234;
     std::uint16_t productId = 0x5678;
@@ -43,7 +43,7 @@ public:
     ~VirtualBus() override;
 
     // Plugs a device and returns its id (also its path). Raises devicesMayHaveChanged.
-    std::string plug(const VirtualDeviceSpec& desc);
+    std::string plug(const VirtualDevice& desc);
     // Unplugs a device: pending and later reads fail, writes fail. Raises devicesMayHaveChanged.
     void unplug(const std::string& id);
     void unplugAll();

@@ -9,8 +9,7 @@ struct SimulatedDisplayOnBus::Guard {
     SimulatedDisplayOnBus* owner = nullptr; // null once the display has gone
 };
 
-SimulatedDisplayOnBus::SimulatedDisplayOnBus(hidlink::VirtualBus& bus,
-                                             hidlink::VirtualDeviceSpec desc)
+SimulatedDisplayOnBus::SimulatedDisplayOnBus(hidlink::VirtualBus& bus, hidlink::VirtualDevice desc)
     : bus_(bus), id_(bus.plug(desc)), guard_(std::make_shared<Guard>()) {
     guard_->owner = this;
     bus_.setDeviceOutputObserver(

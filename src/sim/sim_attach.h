@@ -13,7 +13,7 @@ namespace sim {
 class SimulatedDisplayOnBus {
 public:
     explicit SimulatedDisplayOnBus(hidlink::VirtualBus& bus,
-                                   hidlink::VirtualDeviceSpec desc = hidlink::VirtualDeviceSpec{});
+                                   hidlink::VirtualDevice desc = hidlink::VirtualDevice{});
     ~SimulatedDisplayOnBus(); // clears its observer on the bus and unplugs the device
     SimulatedDisplayOnBus(const SimulatedDisplayOnBus&) = delete;
     SimulatedDisplayOnBus& operator=(const SimulatedDisplayOnBus&) = delete;

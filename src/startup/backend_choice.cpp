@@ -2,7 +2,7 @@
 
 #include "link/hidapi_backend.h"
 
-namespace sim {
+namespace startup {
 
 Backend::Backend(const BackendChoice& choice) {
     if (choice.simulate) {
@@ -31,4 +31,4 @@ Backend::~Backend() {
     simulated_.reset();
 }
 
-} // namespace sim
+} // namespace startup

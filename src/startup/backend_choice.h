@@ -11,7 +11,7 @@
 
 #include <memory>
 
-namespace sim {
+namespace startup {
 
 struct BackendChoice {
     bool simulate = false;
@@ -35,4 +35,4 @@ private:
     QString error_;
 };
 
-} // namespace sim
+} // namespace startup

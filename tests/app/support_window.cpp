@@ -45,7 +45,7 @@ void WindowFixture::settle() {
     }
 }
 
-std::string WindowFixture::plug(const hidlink::VirtualDeviceSpec& desc) {
+std::string WindowFixture::plug(const hidlink::VirtualDevice& desc) {
     const std::string id = bus_.plug(desc);
     settle();
     return id;

@@ -31,7 +31,7 @@ public:
     const QStringList& errorBoxes() const { return boxes_.texts; }
 
     // Plugs a device and lets the device change run.
-    std::string plug(const hidlink::VirtualDeviceSpec& desc = {});
+    std::string plug(const hidlink::VirtualDevice& desc = {});
     void unplug(const std::string& id);
     // Lets queued events (device changes, delivered reports) run.
     void settle();

@@ -16,8 +16,8 @@ namespace {
 
 const char* const kEnglish = "[Options]\nLanguage=1\n";
 
-hidlink::VirtualDeviceSpec device(std::u16string product, bool readWrite = true) {
-    hidlink::VirtualDeviceSpec s;
+hidlink::VirtualDevice device(std::u16string product, bool readWrite = true) {
+    hidlink::VirtualDevice s;
     s.product = std::move(product);
     s.readWrite = readWrite;
     return s;
@@ -57,7 +57,7 @@ private slots:
 
     void deviceWithoutProductStringIsLabelledByIds() {
         WindowFixture f(kEnglish);
-        hidlink::VirtualDeviceSpec s = device(u"");
+        hidlink::VirtualDevice s = device(u"");
         s.vendorId = 0xAB;
         s.productId = 0x1C;
         f.plug(s);
@@ -180,7 +180,7 @@ private slots:
         QFETCH(int, reportLength);
         QFETCH(int, payloadBytesSent);
         WindowFixture f(kEnglish);
-        hidlink::VirtualDeviceSpec s;
+        hidlink::VirtualDevice s;
         s.outputReportLength = std::uint16_t(reportLength);
         const std::string display = f.plug(s);
         std::vector<std::uint8_t> payload(payloadLength);

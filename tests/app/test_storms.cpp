@@ -28,9 +28,9 @@ namespace {
 const char* const kEnglish = "[Options]\nLanguage=1\n";
 constexpr int kWaitMs = 20000;
 
-hidlink::VirtualDeviceSpec device(std::u16string product, std::uint16_t inputLength = 65,
-                                  bool readWrite = true) {
-    hidlink::VirtualDeviceSpec s;
+hidlink::VirtualDevice device(std::u16string product, std::uint16_t inputLength = 65,
+                              bool readWrite = true) {
+    hidlink::VirtualDevice s;
     s.product = std::move(product);
     s.inputReportLength = inputLength;
     s.readWrite = readWrite;

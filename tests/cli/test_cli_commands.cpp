@@ -13,7 +13,7 @@ using clitest::CliRun;
 using clitest::feed;
 using clitest::runOnBus;
 using hidlink::VirtualBus;
-using hidlink::VirtualDeviceSpec;
+using hidlink::VirtualDevice;
 using sim::SimulatedDisplayOnBus;
 using Bytes = std::vector<std::uint8_t>;
 
@@ -66,8 +66,8 @@ protocol::WorkModeSettings slave(int address) {
     return s;
 }
 
-VirtualDeviceSpec keyboard() {
-    VirtualDeviceSpec desc;
+VirtualDevice keyboard() {
+    VirtualDevice desc;
     desc.product = u"Keyboard";
     return desc;
 }
@@ -283,7 +283,7 @@ void CliCommandsTest::diagnosticsLinesAndJson() {
 // Reports with other response codes, before and after, do not end the wait for the answer.
 void CliCommandsTest::waitsOnlyForTheMatchingAnswer() {
     VirtualBus bus;
-    const std::string id = bus.plug(VirtualDeviceSpec{});
+    const std::string id = bus.plug(VirtualDevice{});
     bus.setDeviceOutputObserver(id, [&bus](const std::string& dev, const Bytes&) {
         bus.deliverInput(dev, {1, 6, 42});  // a contrast answer nobody asked for
         bus.deliverInput(dev, {1, 200, 1}); // an unknown code
@@ -334,7 +334,7 @@ void CliCommandsTest::linkFailures() {
     QFETCH(int, exitCode);
     QFETCH(QString, error);
     VirtualBus bus;
-    VirtualDeviceSpec desc;
+    VirtualDevice desc;
     desc.readWrite = fault != Fault::NoAccess;
     desc.outputReportLength = fault == Fault::SmallOutputReport ? 33 : 65;
     std::unique_ptr<SimulatedDisplayOnBus> display;
@@ -431,21 +431,21 @@ void CliCommandsTest::allDisplaysReportEach() {
 void CliCommandsTest::listShowsEveryDevice() {
     VirtualBus bus;
     SimulatedDisplayOnBus display(bus);
-    VirtualDeviceSpec unnamed;
+    VirtualDevice unnamed;
     unnamed.product.clear();
     unnamed.vendorId = 0xAB;
     unnamed.productId = 0x1C;
     bus.plug(unnamed);
-    VirtualDeviceSpec held;
+    VirtualDevice held;
     held.readWrite = false;
     bus.plug(held);
-    VirtualDeviceSpec lowerCase;
+    VirtualDevice lowerCase;
     lowerCase.product = u"orvalin";
     bus.plug(lowerCase);
-    VirtualDeviceSpec trailingBlank;
+    VirtualDevice trailingBlank;
     trailingBlank.product = u"Orvalin ";
     bus.plug(trailingBlank);
-    VirtualDeviceSpec controlCharacters; // a name that would break the line and the terminal
+    VirtualDevice controlCharacters; // a name that would break the line and the terminal
     controlCharacters.product = u"Evil\n\x1b[2J\tname";
     bus.plug(controlCharacters);
 

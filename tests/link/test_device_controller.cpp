@@ -9,7 +9,7 @@
 using hidlink::DeviceController;
 using hidlink::HidDevice;
 using hidlink::VirtualBus;
-using hidlink::VirtualDeviceSpec;
+using hidlink::VirtualDevice;
 using linktest::kWaitMs;
 
 class TestDeviceController : public QObject {
@@ -30,8 +30,8 @@ private slots:
 
 namespace {
 
-VirtualDeviceSpec named(std::u16string product, bool readWrite = true) {
-    VirtualDeviceSpec desc;
+VirtualDevice named(std::u16string product, bool readWrite = true) {
+    VirtualDevice desc;
     desc.product = std::move(product);
     desc.readWrite = readWrite;
     return desc;

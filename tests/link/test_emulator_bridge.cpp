@@ -178,7 +178,7 @@ void TestEmulatorBridge::bridgeOverLocalSocket() {
 // never be reached (run under the sanitizers to see a use after free).
 void TestEmulatorBridge::bridgeDestroyedWhileAWriterReportsToIt() {
     VirtualBus bus;
-    const std::string id = bus.plug(hidlink::VirtualDeviceSpec{});
+    const std::string id = bus.plug(hidlink::VirtualDevice{});
     auto conn = linktest::openPath(bus, id);
     std::atomic<bool> stop{false};
     std::atomic<int> writes{0};

@@ -13,7 +13,7 @@
 using hidlink::DeviceController;
 using hidlink::HidDevice;
 using hidlink::VirtualBus;
-using hidlink::VirtualDeviceSpec;
+using hidlink::VirtualDevice;
 
 namespace {
 
@@ -47,7 +47,7 @@ private slots:
 
 void TestHandlerFaults::dataHandlerThrows() {
     VirtualBus bus;
-    const std::string id = bus.plug(VirtualDeviceSpec{});
+    const std::string id = bus.plug(VirtualDevice{});
     DeviceController c(bus);
     QVERIFY(linktest::processEventsUntil([&] { return c.count() == 1; }));
     HidDevice* dev = c.checkOutByIndex(0);
@@ -74,16 +74,16 @@ void TestHandlerFaults::deviceChangeHandlerThrows() {
     int changes = 0;
     QObject::connect(&c, &DeviceController::deviceChange, [&] {
         if (++changes == 2) {
-            bus.plug(VirtualDeviceSpec{}); // noticed while the handler runs
+            bus.plug(VirtualDevice{}); // noticed while the handler runs
             throw std::runtime_error("device change failed");
         }
     });
     QVERIFY(linktest::processEventsUntil([&] { return changes == 1; })); // the first pass
-    bus.plug(VirtualDeviceSpec{});
+    bus.plug(VirtualDevice{});
     // The second pass throws; the device plugged during it is still caught up.
     QVERIFY(linktest::processEventsUntil([&] { return changes == 3; }));
     QCOMPARE(c.count(), 2);
-    bus.plug(VirtualDeviceSpec{});
+    bus.plug(VirtualDevice{});
     QVERIFY(linktest::processEventsUntil([&] { return changes == 4; }));
     QCOMPARE(caught(), QStringList{"device change failed"});
 }

@@ -13,7 +13,7 @@
 using hidlink::DeviceController;
 using hidlink::HidDevice;
 using hidlink::VirtualBus;
-using hidlink::VirtualDeviceSpec;
+using hidlink::VirtualDevice;
 using linktest::bytes;
 
 class TestHidDevice : public QObject {
@@ -42,7 +42,7 @@ struct Delivery {
 
 // A controller on the virtual bus (seen through a read-counting wrapper) with one device.
 struct Fixture {
-    explicit Fixture(VirtualDeviceSpec desc = VirtualDeviceSpec{}) : id(bus.plug(desc)) {
+    explicit Fixture(VirtualDevice desc = VirtualDevice{}) : id(bus.plug(desc)) {
         controller = std::make_unique<DeviceController>(backend);
         linktest::processEventsUntil([this] { return controller->count() == 1; });
         device = controller->checkOutByIndex(0);
@@ -63,8 +63,8 @@ struct Fixture {
     std::vector<Delivery> deliveries;
 };
 
-VirtualDeviceSpec withInputLength(int m) {
-    VirtualDeviceSpec desc;
+VirtualDevice withInputLength(int m) {
+    VirtualDevice desc;
     desc.inputReportLength = static_cast<std::uint16_t>(m);
     return desc;
 }
@@ -118,7 +118,7 @@ void TestHidDevice::noInputReportsMeansNoReading() {
 }
 
 void TestHidDevice::readingNeedsCheckOutAndAccess() {
-    VirtualDeviceSpec readOnly;
+    VirtualDevice readOnly;
     readOnly.readWrite = false;
     Fixture f(readOnly);
     QVERIFY(!f.device->hasReadWriteAccess());

@@ -8,7 +8,7 @@
 
 using hidlink::ReadThread;
 using hidlink::VirtualBus;
-using hidlink::VirtualDeviceSpec;
+using hidlink::VirtualDevice;
 using linktest::bytes;
 
 class TestReadThread : public QObject {
@@ -26,7 +26,7 @@ namespace {
 
 struct Fixture {
     VirtualBus bus;
-    std::string id = bus.plug(VirtualDeviceSpec{});
+    std::string id = bus.plug(VirtualDevice{});
     linktest::CountingBackend counting{bus};
     std::shared_ptr<hidlink::HidConnection> conn{linktest::openPath(counting, id)};
 };

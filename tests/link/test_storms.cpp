@@ -18,7 +18,7 @@
 using hidlink::DeviceController;
 using hidlink::HidDevice;
 using hidlink::VirtualBus;
-using hidlink::VirtualDeviceSpec;
+using hidlink::VirtualDevice;
 
 namespace {
 
@@ -26,8 +26,8 @@ const std::u16string kDisplay = u"Orvalin";
 constexpr int kRounds = 50;
 constexpr int kDevicesPerRound = 100; // 50 rounds x 100 plugs + 100 unplugs = 10,000
 
-VirtualDeviceSpec desc(std::u16string product, bool readWrite = true) {
-    VirtualDeviceSpec s;
+VirtualDevice desc(std::u16string product, bool readWrite = true) {
+    VirtualDevice s;
     s.product = std::move(product);
     s.readWrite = readWrite;
     return s;

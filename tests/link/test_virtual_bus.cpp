@@ -8,7 +8,7 @@
 #include <thread>
 
 using hidlink::VirtualBus;
-using hidlink::VirtualDeviceSpec;
+using hidlink::VirtualDevice;
 using linktest::bytes;
 
 class TestVirtualBus : public QObject {
@@ -27,14 +27,14 @@ private slots:
 void TestVirtualBus::plugAndUnplugAreDeviceChanges() {
     VirtualBus bus;
     QSignalSpy changes(&bus, &VirtualBus::devicesMayHaveChanged);
-    VirtualDeviceSpec desc;
+    VirtualDevice desc;
     desc.product = u"Other";
     desc.vendorId = 0xAB;
     desc.productId = 0x1C;
     desc.inputReportLength = 9;
     desc.outputReportLength = 2;
     const std::string a = bus.plug(desc);
-    const std::string b = bus.plug(VirtualDeviceSpec{});
+    const std::string b = bus.plug(VirtualDevice{});
     QCOMPARE(changes.count(), 2);
 
     auto list = bus.enumerate();
@@ -63,10 +63,10 @@ void TestVirtualBus::plugAndUnplugAreDeviceChanges() {
 
 void TestVirtualBus::openFollowsAccessAndPresence() {
     VirtualBus bus;
-    VirtualDeviceSpec readOnly;
+    VirtualDevice readOnly;
     readOnly.readWrite = false;
     const std::string ro = bus.plug(readOnly);
-    const std::string rw = bus.plug(VirtualDeviceSpec{});
+    const std::string rw = bus.plug(VirtualDevice{});
     QVERIFY(!linktest::openPath(bus, ro));
     QVERIFY(!linktest::openPath(bus, "no-such-device"));
     auto conn = linktest::openPath(bus, rw);
@@ -82,7 +82,7 @@ void TestVirtualBus::openFollowsAccessAndPresence() {
 
 void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
     VirtualBus bus;
-    const std::string id = bus.plug(VirtualDeviceSpec{});
+    const std::string id = bus.plug(VirtualDevice{});
     std::vector<std::string> calls;
     std::size_t capturedWhenObserved = 0;
     // An observer that asks the bus again: it would deadlock if called under the bus lock.
@@ -119,7 +119,7 @@ void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
 
 void TestVirtualBus::readsWaitForInputAndKeepOrder() {
     VirtualBus bus;
-    const std::string id = bus.plug(VirtualDeviceSpec{});
+    const std::string id = bus.plug(VirtualDevice{});
     auto conn = linktest::openPath(bus, id);
     std::uint8_t buf[4] = {};
     QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), 0); // nothing came
@@ -142,7 +142,7 @@ void TestVirtualBus::readsWaitForInputAndKeepOrder() {
 
 void TestVirtualBus::unplugFailsPendingRead() {
     VirtualBus bus;
-    const std::string id = bus.plug(VirtualDeviceSpec{});
+    const std::string id = bus.plug(VirtualDevice{});
     auto conn = linktest::openPath(bus, id);
     int got = 0;
     std::thread reader([&] {
@@ -157,7 +157,7 @@ void TestVirtualBus::unplugFailsPendingRead() {
 
 void TestVirtualBus::stalledWriteWaitsForReleaseOrUnplug() {
     VirtualBus bus;
-    const std::string id = bus.plug(VirtualDeviceSpec{});
+    const std::string id = bus.plug(VirtualDevice{});
     auto conn = linktest::openPath(bus, id);
     const auto report = bytes({1, 5});
 
@@ -185,7 +185,7 @@ void TestVirtualBus::stalledWriteWaitsForReleaseOrUnplug() {
 // kMaxQueuedInputs per connection, the oldest dropped.
 void TestVirtualBus::inputQueuesOnlyForOpenConnectionsAndIsBounded() {
     VirtualBus bus;
-    const std::string id = bus.plug(VirtualDeviceSpec{});
+    const std::string id = bus.plug(VirtualDevice{});
     bus.deliverInput(id, bytes({1, 0xEE})); // nobody listens: dropped
     QCOMPARE(bus.queuedInputs(id), std::size_t{0});
 
@@ -211,7 +211,7 @@ void TestVirtualBus::inputQueuesOnlyForOpenConnectionsAndIsBounded() {
 // forgotten; written output is bounded per device.
 void TestVirtualBus::unpluggedDevicesAreForgotten() {
     VirtualBus bus;
-    const std::string first = bus.plug(VirtualDeviceSpec{});
+    const std::string first = bus.plug(VirtualDevice{});
     auto conn = linktest::openPath(bus, first);
     const auto report = bytes({1, 2});
     for (std::size_t i = 0; i < VirtualBus::kMaxWrittenKept + 5; ++i) {
@@ -223,7 +223,7 @@ void TestVirtualBus::unpluggedDevicesAreForgotten() {
     QCOMPARE(bus.writtenReports(first).size(), VirtualBus::kMaxWrittenKept); // still kept
 
     for (std::size_t i = 0; i < 2 * VirtualBus::kMaxUnpluggedKept; ++i) {
-        bus.unplug(bus.plug(VirtualDeviceSpec{}));
+        bus.unplug(bus.plug(VirtualDevice{}));
     }
     QCOMPARE(bus.knownDevices(), VirtualBus::kMaxUnpluggedKept);
     QVERIFY(bus.writtenReports(first).empty()); // forgotten

@@ -4,8 +4,9 @@
 # Picks the newest kernel under /boot whose modules (with uhid) are installed, builds the
 # initramfs (build_initramfs.sh), boots it with qemu's software emulation, bounded by a
 # time-out, and looks for the "VM-VERDICT:" line on the serial console.
-# Exit: 0 pass, 1 fail (also when the verdict line is missing), 77 when qemu, a kernel with its
-# modules or busybox is not installed (Debian: qemu-system-x86 linux-image-amd64 busybox-static).
+# Exit: 0 pass, 1 fail (also when the verdict line is missing, or when qemu, a kernel with its
+# modules or busybox is not installed: scripts/setup.sh installs qemu-system-x86,
+# linux-image-amd64 and busybox-static).
 set -uo pipefail
 
 work=$1
@@ -13,18 +14,13 @@ shift
 here=$(cd "$(dirname "$0")" && pwd)
 vm_timeout=${TARVIK_VM_TIMEOUT:-300}
 
-skip() {
-  echo "SKIP: $*"
-  exit 77
-}
-
 fail() {
   echo "FAIL: $*"
   exit 1
 }
 
-qemu=$(command -v qemu-system-x86_64) || skip "qemu-system-x86_64 is not installed"
-busybox=$(command -v busybox) || skip "busybox is not installed"
+qemu=$(command -v qemu-system-x86_64) || fail "qemu-system-x86_64 is not installed"
+busybox=$(command -v busybox) || fail "busybox is not installed"
 
 kernel=
 for image in $(ls -1 /boot/vmlinuz-* 2>/dev/null | sort -V -r); do
@@ -34,7 +30,7 @@ for image in $(ls -1 /boot/vmlinuz-* 2>/dev/null | sort -V -r); do
     break
   fi
 done
-[ -n "$kernel" ] || skip "no kernel under /boot with its modules (uhid) in /lib/modules"
+[ -n "$kernel" ] || fail "no kernel under /boot with its modules (uhid) in /lib/modules"
 [ -r "$kernel" ] || fail "$kernel is not readable"
 
 mkdir -p "$work"

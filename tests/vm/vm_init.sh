@@ -34,9 +34,9 @@ done
 if [ -f /etc/vm_extra_steps.sh ]; then . /etc/vm_extra_steps.sh; fi
 run_steps
 if [ "$steps_failed" -eq 0 ] && [ "$steps_passed" -gt 0 ]; then
-  finish "PASS ($steps_passed steps passed, $steps_skipped skipped)"
+  finish "PASS ($steps_passed steps passed)"
 else
   echo "--- kernel messages"
   dmesg | tail -n 40
-  finish "FAIL ($steps_failed of $((steps_passed + steps_failed)) steps failed, $steps_skipped skipped)"
+  finish "FAIL ($steps_failed of $((steps_passed + steps_failed)) steps failed)"
 fi

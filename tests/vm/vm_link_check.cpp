@@ -57,7 +57,7 @@ private:
     void take(int idx);
     void release();
 
-    sim::Backend backend_{sim::BackendChoice{}}; // the system's HID devices
+    startup::Backend backend_{startup::BackendChoice{}}; // the system's HID devices
     hidlink::DeviceController controller_;
     HidDevice* display_ = nullptr;
     bool listed_ = false;

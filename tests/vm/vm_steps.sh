@@ -1,6 +1,6 @@
 # The check steps run inside the test virtual machine, one function per step; sourced by the
-# init script. Each step prints what it saw and returns 0 when its check passed, 77 when it
-# cannot run here (a program it needs is not in the image), anything else when it failed. To
+# init script. Each step prints what it saw and returns 0 when its check passed, anything else
+# when it failed (a program missing from the image is a failure, never a skip). To
 # add a step, write step_NAME and put NAME into STEPS at the end of this file. The display is
 # tarvik-uhid-display (as root: it needs /dev/uhid); the tool side runs through vm_no_dac, so
 # that hidraw nodes are opened subject to their file modes as for any user (see vm_no_dac.cpp).
@@ -8,7 +8,6 @@
 
 steps_passed=0
 steps_failed=0
-steps_skipped=0
 display_pid=
 
 # Starts the display with the given options and waits until it says it is ready.
@@ -41,8 +40,6 @@ as_tool() {
   timeout 120 vm_no_dac "$@"
 }
 
-have() { command -v "$1" >/dev/null 2>&1; }
-
 # --- Steps of the link layer ---
 
 step_link_connect_replug() {
@@ -71,7 +68,7 @@ step_link_no_access() {
   return $rc
 }
 
-# --- Steps of tarvik-cli (each returns 77 when tarvik-cli is not in the image) ---
+# --- Steps of tarvik-cli ---
 
 # Runs tarvik-cli with a generous answer time-out; its output is indented into the log and kept
 # in /tmp/cli.out (standard output) for the step to look at.
@@ -85,7 +82,6 @@ cli() {
 
 # The step body runs with a display started with no options, and the display stops after it.
 with_display() {
-  have tarvik-cli || return 77
   start_display || return 1
   "$@"
   rc=$?
@@ -137,7 +133,6 @@ step_cli_diag() { with_display cli_diag; }
 
 # A display without access: listed as such, and a command ends with exit 3.
 step_cli_no_access() {
-  have tarvik-cli || return 77
   start_display --no-access || return 1
   cli list
   grep -qE "^/dev/hidraw[0-9]+	display	no access	Orvalin$" /tmp/cli.out
@@ -302,7 +297,6 @@ run_step() {
   "step_$name"
   case $? in
     0) echo "VM-STEP $name: PASS"; steps_passed=$((steps_passed + 1)) ;;
-    77) echo "VM-STEP $name: SKIP"; steps_skipped=$((steps_skipped + 1)) ;;
     *) echo "VM-STEP $name: FAIL"; steps_failed=$((steps_failed + 1)) ;;
   esac
 }

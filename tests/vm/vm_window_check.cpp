@@ -190,7 +190,7 @@ int main(int argc, char** argv) {
     if (!(quick || (argc == 2 && (mode == "replug" || mode == "change-event" || mode == "idle")))) {
         return usage();
     }
-    sim::Backend backend(sim::BackendChoice{});
+    startup::Backend backend(startup::BackendChoice{});
     if (backend.backend() == nullptr) {
         std::fprintf(stderr, "vm_window_check: %s\n", qPrintable(backend.error()));
         return 1;
