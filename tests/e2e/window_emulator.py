@@ -14,29 +14,8 @@ import sys
 import tempfile
 import time
 
-TIMEOUT = 20.0
-
-
-def fail(msg):
-    print("FAIL: " + msg)
-    sys.exit(1)
-
-
-def start_xvfb():
-    for display in range(90, 110):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
-            continue
-        proc = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                return proc, f":{display}"
-            if proc.poll() is not None:
-                break
-            time.sleep(0.1)
-        proc.kill()
-    fail("Xvfb did not start")
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x11_session import TIMEOUT, fail, start_xvfb, xdotool  # noqa: E402
 
 
 class Lines:
@@ -66,10 +45,6 @@ class Lines:
 
 def send(conn, obj):
     conn.sendall((json.dumps(obj) + "\n").encode())
-
-
-def xdotool(env, *args):
-    return subprocess.run(["xdotool", *args], env=env, capture_output=True, text=True, timeout=10)
 
 
 def find_window(env):
