@@ -1,6 +1,7 @@
 // config.ini as the user's system may leave it: empty, binary, huge, a folder, unreadable or
 // read-only. The window starts with the stored values where it can read them and with the
 // defaults where it cannot, and closing never loses a byte of a file it could read.
+#include "common/permissions_apply.h"
 #include "config/ini_file.h"
 #include "support_window.h"
 
@@ -82,33 +83,6 @@ private:
     }
 
     QString path_;
-    bool ok_ = false;
-};
-
-// Takes away, for the calling thread only, root's right to ignore file permissions, so that
-// mode bits apply as they do to a normal user. The window's file access runs on this thread.
-class PermissionsApply {
-public:
-    PermissionsApply() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        header_.pid = 0;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) {
-            return;
-        }
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~PermissionsApply() {
-        if (ok_) {
-            ::syscall(SYS_capset, &header_, saved_);
-        }
-    }
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
     bool ok_ = false;
 };
 

@@ -1,6 +1,7 @@
 // config.ini lives in a folder that other users may be able to write: what they put in its
 // place must never hold the window's thread, redirect a write, or cost the stored text when
 // the disk is full.
+#include "common/permissions_apply.h"
 #include "config/ini_file.h"
 
 #include <QtTest>
@@ -55,32 +56,6 @@ public:
 private:
     rlimit saved_{};
     void (*oldHandler_)(int) = nullptr;
-    bool ok_ = false;
-};
-
-// Takes away, for the calling thread only, root's right to ignore file permissions, so that
-// a folder's mode applies as it does to a normal user. Nothing to take for a normal user.
-class PermissionsApply {
-public:
-    PermissionsApply() {
-        header_.version = _LINUX_CAPABILITY_VERSION_3;
-        if (::syscall(SYS_capget, &header_, saved_) != 0) {
-            return;
-        }
-        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
-        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
-        ok_ = ::syscall(SYS_capset, &header_, reduced) == 0;
-    }
-    ~PermissionsApply() {
-        if (ok_) {
-            ::syscall(SYS_capset, &header_, saved_);
-        }
-    }
-    bool ok() const { return ok_; }
-
-private:
-    __user_cap_header_struct header_{};
-    __user_cap_data_struct saved_[2]{};
     bool ok_ = false;
 };
 
