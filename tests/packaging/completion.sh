@@ -31,8 +31,8 @@ base_path=$PATH
 
 # source "$completion_file" registers the completion; the function is the one complete names.
 source "$completion_file"
-spec=$(complete -p tarvik-cli)
-function=${spec#*-F }
+registered=$(complete -p tarvik-cli)
+function=${registered#*-F }
 function=${function%% *}
 
 # complete_line WORD... : the sorted completions of the last WORD, as bash would offer them.
