@@ -14,8 +14,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (expect_title, fail, geometry, placed_by_program,  # noqa: E402
-                         screenshot, start_xvfb, wait_for_window, xdotool)
+from x11_session import (expect_title, fail, find_window, geometry,  # noqa: E402
+                         placed_by_program, screenshot, start_xvfb, wait_for_window, xdotool)
 
 CAPTION = "Tarvik-MODBUS PC - 1.00"
 ERROR_BOX_TITLE = "Tarvik-MODBUS PC"
@@ -121,11 +121,26 @@ def title_through_language_switches(tarvik, env, work):
         tool.stop()
 
 
+def start_service_window(tool, env):
+    """Starts the tool with --service and returns its window. On a loaded machine the first such
+    start has now and then shown no window within the time-out (cause not found yet): that start
+    is reported with whether the process still ran, and tried once more."""
+    tool.start(env, ("--simulate", "--service"))
+    window, shown = find_window(env, tool.proc.pid)
+    if window is not None:
+        return window
+    state = "still running" if tool.proc.poll() is None else f"ended with {tool.proc.returncode}"
+    print(f"WARNING: no window of the --service start within the time-out ({state}, windows "
+          f"{shown}); starting it again")
+    tool.stop()
+    tool.start(env, ("--simulate", "--service"))
+    return wait_for_window(env, tool.proc.pid)
+
+
 def service_title(tarvik, env, work):
     tool = Tool(tarvik, work, "service", config="[Options]\nLanguage=0\n")
     try:
-        tool.start(env, ("--simulate", "--service"))
-        window = wait_for_window(env, tool.proc.pid)
+        window = start_service_window(tool, env)
         expect_title(env, window, SERVICE["pl"], "Polish start with --service")
         switch_and_check(env, window, "End", SERVICE["pl"], "after the switch to English")
     finally:

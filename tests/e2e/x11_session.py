@@ -1,6 +1,7 @@
 """An X server (Xvfb) for the end-to-end tests, and what the tests ask it about windows."""
 import os
 import re
+import select
 import subprocess
 import sys
 import time
@@ -14,20 +15,26 @@ def fail(msg):
 
 
 def start_xvfb():
-    for display in range(90, 110):
-        if os.path.exists(f"/tmp/.X11-unix/X{display}") or os.path.exists(f"/tmp/.X{display}-lock"):
-            continue
-        proc = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", "1024x768x24", "-nolisten", "tcp"],
-                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        deadline = time.time() + 10
-        while time.time() < deadline:
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                return proc, f":{display}"
-            if proc.poll() is not None:
-                break
-            time.sleep(0.1)
+    """Starts Xvfb on a display number it picks itself (-displayfd), so that tests running at
+    the same time never share or race for one server."""
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
+                             "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    os.close(write_end)
+    number = b""
+    deadline = time.time() + 10
+    while not number.endswith(b"\n") and time.time() < deadline:
+        ready, _, _ = select.select([read_end], [], [], max(0.0, deadline - time.time()))
+        chunk = os.read(read_end, 16) if ready else b""
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.strip().isdigit():
         proc.kill()
-    fail("Xvfb did not start")
+        fail("Xvfb did not start")
+    return proc, ":" + number.strip().decode()
 
 
 def run(env, *args):
@@ -44,18 +51,25 @@ def visible_windows(env, pid):
     return r.stdout.split() if r.returncode == 0 else []
 
 
-def wait_for_window(env, pid, title=None):
-    """The first mapped window of the process (with that exact title, when one is given)."""
+def find_window(env, pid, title=None):
+    """The first mapped window of the process (with that exact title, when one is given), or
+    None with what the process showed when none came within TIMEOUT."""
     deadline = time.time() + TIMEOUT
     seen = []
     while time.time() < deadline:
         seen = visible_windows(env, pid)
         for window in seen:
             if title is None or window_titles(env, window)[0] == title:
-                return window
+                return window, []
         time.sleep(0.2)
-    shown = [window_titles(env, w) for w in seen]
-    fail(f"no window {title!r} of process {pid} appeared; its windows show {shown}")
+    return None, [window_titles(env, w) for w in seen]
+
+
+def wait_for_window(env, pid, title=None):
+    window, shown = find_window(env, pid, title)
+    if window is None:
+        fail(f"no window {title!r} of process {pid} appeared; its windows show {shown}")
+    return window
 
 
 def _xprop_text(line):
