@@ -6,14 +6,17 @@
 #include <QTest>
 
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 using testing::WindowFixture;
 
 class TerminationSignalsTest : public QObject {
     Q_OBJECT
 private slots:
+#ifdef Q_OS_UNIX
     void signalClosesAndWritesConfig_data() {
         QTest::addColumn<int>("number");
         QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -63,6 +66,11 @@ private slots:
         QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("exit status %1").arg(status)));
         QCOMPARE(WTERMSIG(status), second);
     }
+#else
+    void posixSignalsOnly() {
+        QSKIP("termination signals are POSIX signals");
+    }
+#endif
 };
 
 QTEST_MAIN(TerminationSignalsTest)
