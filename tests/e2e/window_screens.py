@@ -24,16 +24,29 @@ LEFT = ("left", "1024/270x768/203+0+0")
 RIGHT = ("right", "1024/270x768/203+1024+0")
 SMALL = ("small", "640/170x480/127+0+0")
 
-# (what the row shows, the monitors, the remembered left and top, where the window must open)
+# A panel 30 pixels high along the top of the left monitor, as a desktop announces it
+# (_NET_WORKAREA on the root window: left, top, width, height).
+TOP_PANEL = "0, 30, 1024, 738"
+
+# (what the row shows, the monitors, the remembered left and top, where the window must open,
+# the work area or None)
 PLACES = [
-    ("a position that fits", [LEFT], (200, 100), (200, 100)),
-    ("off every screen", [LEFT], (-3000, 5000), (0, 231)),
-    ("partly off the screen", [LEFT], (900, 100), (359, 100)),
-    ("across two monitors", [LEFT, RIGHT], (900, 100), (900, 100)),
-    ("on the second monitor", [LEFT, RIGHT], (1200, 100), (1200, 100)),
-    ("on a monitor that is gone", [LEFT], (1200, 100), (359, 100)),
-    ("a screen smaller than the window", [SMALL], (100, 100), (0, 0)),
+    ("a position that fits", [LEFT], (200, 100), (200, 100), None),
+    ("off every screen", [LEFT], (-3000, 5000), (0, 231), None),
+    ("partly off the screen", [LEFT], (900, 100), (359, 100), None),
+    ("under a panel", [LEFT], (100, 5), (100, 30), TOP_PANEL),
+    ("across two monitors", [LEFT, RIGHT], (900, 100), (900, 100), None),
+    ("on the second monitor", [LEFT, RIGHT], (1200, 100), (1200, 100), None),
+    ("on a monitor that is gone", [LEFT], (1200, 100), (359, 100), None),
+    ("a screen smaller than the window", [SMALL], (100, 100), (0, 0), None),
 ]
+
+
+def set_work_area(env, area):
+    if area is None:
+        run(env, "xprop", "-root", "-remove", "_NET_WORKAREA")
+    else:
+        run(env, "xprop", "-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", area)
 
 
 def set_monitors(env, monitors):
@@ -83,8 +96,9 @@ def ini(top, left, language=1):
 
 
 def opens_at(tarvik, env, work, row):
-    name, monitors, (left, top), expected = row
+    name, monitors, (left, top), expected, work_area = row
     set_monitors(env, monitors)
+    set_work_area(env, work_area)
     copy = Copy(tarvik, work, f"place-{PLACES.index(row)}", ini(top, left))
     program = Program([copy.exe, "--simulate"], env)
     try:
@@ -108,6 +122,7 @@ def moved_then_terminated(tarvik, env, work):
     """A window moved and switched to Polish, then ended by SIGTERM, stores what a close by
     its close box stores."""
     set_monitors(env, [LEFT])
+    set_work_area(env, None)
     copy = Copy(tarvik, work, "moved", ini(100, 200))
     program = Program([copy.exe, "--simulate"], env)
     try:
@@ -132,7 +147,7 @@ def moved_then_terminated(tarvik, env, work):
 
 def main():
     tarvik = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xrandr", "xdotool", "xwininfo"):
+    for tool in ("Xvfb", "xrandr", "xprop", "xdotool", "xwininfo"):
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
     work = tempfile.mkdtemp()
