@@ -25,6 +25,11 @@ namespace {
 
 const QByteArray kOld = "[Options]\nScreenTop=1\nLanguage=1\n; a note of the user's\n[Tail]\nA=1\n";
 
+// A user other than the one running the test.
+int anotherUser() {
+    return ::geteuid() == 65534 ? 65533 : 65534;
+}
+
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
 }
@@ -133,7 +138,8 @@ private slots:
         QTest::addColumn<bool>("followed");
         for (const bool atFolder : {false, true}) {
             const char* where = atFolder ? "folder" : "file";
-            QTest::addRow("another user's link to the %s", where) << 65534 << atFolder << false;
+            QTest::addRow("another user's link to the %s", where)
+                << anotherUser() << atFolder << false;
             QTest::addRow("root's link to the %s", where) << 0 << atFolder << true;
             QTest::addRow("the user's own link to the %s", where) << -1 << atFolder << true;
         }
@@ -268,7 +274,7 @@ private slots:
         QStringList expected = kept;
         const QString foreign = dir.filePath(".config.ini.Others");
         QVERIFY(writeBytes(foreign, "another user's"));
-        if (::chown(native(foreign).constData(), 65534, 65534) == 0) {
+        if (::chown(native(foreign).constData(), uid_t(anotherUser()), gid_t(anotherUser())) == 0) {
             expected << QFileInfo(foreign).fileName();
         } else {
             QFile::remove(foreign); // the test runs as a normal user: no other user's file
