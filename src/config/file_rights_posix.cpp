@@ -45,15 +45,15 @@ bool takesNewFiles(int folder) {
 
 // The trees into which programs are installed; a folder of root's in them is never a place
 // for settings, whoever runs the program.
-bool isInstalledProgramsFolder(const QString& folder, const struct stat& st) {
+bool isInstalledProgramsFolder(const QString& folder) {
     static const QStringList trees = {"/usr",   "/bin",    "/sbin", "/lib", "/lib32",
                                       "/lib64", "/libx32", "/opt",  "/snap"};
-    if (st.st_uid != 0) {
+    const QFileInfo info(QFileInfo(folder).canonicalFilePath());
+    if (info.filePath().isEmpty() || info.ownerId() != 0) {
         return false;
     }
-    const QString real = QFileInfo(folder).canonicalFilePath();
     for (const QString& tree : trees) {
-        if (real == tree || real.startsWith(tree + '/')) {
+        if (info.filePath() == tree || info.filePath().startsWith(tree + '/')) {
             return true;
         }
     }
@@ -63,10 +63,12 @@ bool isInstalledProgramsFolder(const QString& folder, const struct stat& st) {
 } // namespace
 
 bool mayKeepFileIn(const QString& folder, const QString& name) {
+    if (isInstalledProgramsFolder(folder)) {
+        return false;
+    }
     const std::optional<FilePlace> place = walkToFile(folder + '/' + name);
     struct stat folderStat {};
-    if (!place || ::fstat(place->folder.get(), &folderStat) != 0 ||
-        isInstalledProgramsFolder(folder, folderStat)) {
+    if (!place || ::fstat(place->folder.get(), &folderStat) != 0) {
         return false;
     }
     struct stat st {};
