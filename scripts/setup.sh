@@ -17,6 +17,8 @@ test_packages=(
   udev systemd
   python3 procps
   lintian desktop-file-utils appstream bash-completion man-db  # the package test
+  x11-xserver-utils  # xrandr: the window against monitors that come and go
+  sway qt6-wayland  # the window in a headless Wayland session
 )
 
 wanted=("${run_packages[@]}")
