@@ -38,7 +38,8 @@ Harness* harness = nullptr;
 
 // AddressSanitizer holds freed memory back (256 MB by default) to catch late uses. Every input
 // frees tens of kilobytes of widget text and layout, so with the default each input took fresh
-// pages from the system: the run was mostly page faults, and it grew to hundreds of megabytes.
+// pages from the system: a large part of the run went to page faults, and it grew to hundreds
+// of megabytes.
 // 32 MB still holds back the memory of the last several hundred inputs, far more than one
 // input's use after free needs. ASAN_OPTIONS given to the run still overrides this.
 extern "C" const char* __asan_default_options() {
