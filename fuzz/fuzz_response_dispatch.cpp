@@ -1,18 +1,25 @@
-// Any bytes as the data of an input report from the display, handed to the real window the way
+// Any bytes as the data of input reports from the display, handed to the real window the way
 // a delivered report is (TFMain::HidDataReceived), on a connected virtual display. Answers of
 // every length and code must be taken without reading or writing out of bounds.
+//
+// One window serves the whole run: building a window for each input would cost far more than
+// the answers themselves. Before each input the window is put back into the state it had when
+// the display was connected (WindowReset), so that what an input does never depends on the
+// inputs before it and every finding replays on its own. What an answer does can depend on what
+// the window shows (a mode button already checked, a row already active), so one input holds up
+// to two answers (testing::splitAnswers), given in turn: the first brings the window into a
+// state, the second meets it.
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "link/virtual_bus.h"
+#include "support_window_reset.h"
 
 #include <QApplication>
 #include <QCoreApplication>
 #include <QTemporaryDir>
 
-#include <array>
 #include <cstdint>
 #include <cstdlib>
-#include <limits>
 #include <memory>
 
 namespace {
@@ -22,23 +29,22 @@ struct Harness {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<hidlink::VirtualBus> bus;
     std::unique_ptr<app::TFMain> window;
+    std::unique_ptr<testing::WindowReset> reset;
 };
 
 Harness* harness = nullptr;
 
-// Answers of every kind once before fuzzing, so that what the toolkit makes on first use
-// (fonts, caches) is not taken for a leak of the first input that reaches it.
-void warmUp(app::TFMain& w) {
-    for (std::uint8_t code = 0; code < 8; ++code) {
-        std::array<std::uint8_t, 64> data{};
-        data.fill(0x31);
-        data[0] = code;
-        w.HidDataReceived(*w.CurrentDevice, 1, data.data(), std::uint16_t(data.size()));
-        QCoreApplication::processEvents();
-    }
-}
-
 } // namespace
+
+// AddressSanitizer holds freed memory back (256 MB by default) to catch late uses. Every input
+// frees tens of kilobytes of widget text and layout, so with the default each input took fresh
+// pages from the system: a large part of the run went to page faults, and it grew to hundreds
+// of megabytes.
+// 32 MB still holds back the memory of the last several hundred inputs, far more than one
+// input's use after free needs. ASAN_OPTIONS given to the run still overrides this.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=32";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -58,16 +64,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!harness->window->Connected || harness->window->CurrentDevice == nullptr) {
         std::abort(); // the harness itself is broken
     }
-    warmUp(*harness->window);
+    harness->reset = std::make_unique<testing::WindowReset>(*harness->window);
+    testing::warmUp(*harness->window);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size > std::numeric_limits<std::uint16_t>::max()) {
-        return 0; // a report's data length is 16 bits
+    harness->reset->restore();
+    for (const auto answer : testing::splitAnswers({data, size})) {
+        testing::deliverAnswer(*harness->window, answer);
     }
-    app::TFMain& w = *harness->window;
-    w.HidDataReceived(*w.CurrentDevice, 1, data, static_cast<std::uint16_t>(size));
-    QCoreApplication::processEvents();
     return 0;
 }

@@ -17,7 +17,7 @@ ErrorBoxes::~ErrorBoxes() {
     app::setErrorBoxSink(nullptr);
 }
 
-WindowFixture::WindowFixture(const char* iniContents) {
+WindowFixture::WindowFixture(const char* iniContents, bool serviceMode) {
     if (iniContents != nullptr) {
         QFile f(iniPath());
         f.open(QIODevice::WriteOnly);
@@ -25,6 +25,7 @@ WindowFixture::WindowFixture(const char* iniContents) {
     }
     app::WindowOptions options;
     options.iniFileName = iniPath();
+    options.serviceMode = serviceMode;
     window_ = std::make_unique<app::TFMain>(bus_, options);
     settle();
 }

@@ -20,8 +20,9 @@ struct ErrorBoxes {
 
 class WindowFixture {
 public:
-    // Writes iniContents into config.ini first unless it is null.
-    explicit WindowFixture(const char* iniContents = nullptr);
+    // Writes iniContents into config.ini first unless it is null. serviceMode: the window as
+    // started for service, with the diagnostics box shown.
+    explicit WindowFixture(const char* iniContents = nullptr, bool serviceMode = false);
     ~WindowFixture();
 
     app::TFMain& window() { return *window_; }

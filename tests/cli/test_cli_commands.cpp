@@ -82,6 +82,8 @@ private slots:
     void settingsRoundTripLeavesTheDisplayUnchanged_data();
     void settingsRoundTripLeavesTheDisplayUnchanged();
     void settingsSetCorrectsLikeTheSaveButton();
+    void inactiveRowAddressAsThePageSays_data();
+    void inactiveRowAddressAsThePageSays();
     void badInputSendsNothing_data();
     void badInputSendsNothing();
     void baudAndContrast_data();
@@ -152,6 +154,70 @@ void CliCommandsTest::settingsSetCorrectsLikeTheSaveButton() {
     QCOMPARE(s.rows[0].type, 2);
     QCOMPARE(s.rows[1].address, 0); // an inactive row's address is not sent
     QCOMPARE(s.rows[2].address, 65535);
+}
+
+// The table of docs/cli.md for the register address of an inactive row: each line is run
+// against a display, so the page and the tool cannot drift apart.
+void CliCommandsTest::inactiveRowAddressAsThePageSays_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("err");
+    QFile page(qEnvironmentVariable("TARVIK_SOURCE_DIR") + QStringLiteral("/docs/cli.md"));
+    QVERIFY2(page.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(page.fileName()));
+    const QStringList lines = QString::fromUtf8(page.readAll()).split(QLatin1Char('\n'));
+    const qsizetype head = lines.indexOf(QStringLiteral("| `\"address\"` | `settings set` |"));
+    QVERIFY2(head >= 0, "docs/cli.md has no table of an inactive row's address");
+    static const QRegularExpression taken(
+        QStringLiteral(R"(^\| `(.+)` \| taken without a note; 0 is sent \|$)"));
+    static const QRegularExpression refused(
+        QStringLiteral(R"(^\| `(.+)` \| exit code (\d+): `(.+)` \|$)"));
+    int rows = 0;
+    for (qsizetype i = head + 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) {
+        const QRegularExpressionMatch t = taken.match(lines[i]);
+        const QRegularExpressionMatch r = refused.match(lines[i]);
+        QVERIFY2(t.hasMatch() || r.hasMatch(),
+                 qPrintable("a line the test cannot read: " + lines[i]));
+        if (t.hasMatch()) {
+            QTest::addRow("%s", qPrintable(t.captured(1))) << t.captured(1) << 0 << QString();
+        } else {
+            QTest::addRow("%s", qPrintable(r.captured(1)))
+                << r.captured(1) << r.captured(2).toInt()
+                << QStringLiteral("tarvik-cli: %1\n").arg(r.captured(3));
+        }
+        ++rows;
+    }
+    QVERIFY2(rows >= 2, "the table of an inactive row's address is empty");
+}
+
+void CliCommandsTest::inactiveRowAddressAsThePageSays() {
+    QFETCH(QString, value);
+    QFETCH(int, exitCode);
+    QFETCH(QString, err);
+    VirtualBus bus;
+    SimulatedDisplayOnBus display(bus);
+    protocol::WorkModeSettings held = unusualMaster();
+    held.rows[1] = {false, 777, 1, 1, 0, 1}; // an inactive row that holds an address
+    feed(display.model(), saveBlock(held));
+    const QByteArray json = QStringLiteral(R"({"mode":"master","address":1,"timeout":5000,
+        "interval":1000,"change_time":1000,"registers":[
+        {"active":true,"address":5,"type":"WORD","decimal_point":0,"blink":false,"shown":true},
+        {"active":false,"address":%1,"type":"WORD","decimal_point":0,"blink":false,"shown":true},
+        {"active":false,"address":0,"type":"WORD","decimal_point":0,"blink":false,"shown":true},
+        {"active":false,"address":0,"type":"WORD","decimal_point":0,"blink":false,"shown":true}]})")
+                                .arg(value)
+                                .toUtf8();
+    const CliRun run = runOnBus(bus, {"settings", "set", "-"}, json);
+    QCOMPARE(run.code, exitCode);
+    QCOMPARE(run.err, err);
+    const protocol::WorkModeSettings s = protocol::decodeSettings(display.model().settings());
+    if (exitCode == 0) {
+        QCOMPARE(s.rows[0].address, 5);
+        QCOMPARE(s.rows[1].active, false);
+        QCOMPARE(s.rows[1].address, 0);
+    } else {
+        QVERIFY(bus.writtenReports(display.id()).empty());
+        QCOMPARE(s.rows[1].address, 777);
+    }
 }
 
 void CliCommandsTest::badInputSendsNothing_data() {
