@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include "app/accessible_interfaces.h"
 #include "app/error_box.h"
 #include "app/pictures.h"
+#include "app/tab_order.h"
 #include "config/config_location.h"
 #include "config/config_log.h"
 #include "config/ini_file.h"
@@ -9,6 +11,7 @@
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
 #include "version.h"
+#include "widgets/drop_down_list.h"
 
 #include <QCloseEvent>
 
@@ -42,12 +45,20 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     setFont(designFont());
     setWindowIcon(programIcon());
     setFixedSize(kClientWidth, kClientHeight);
+    widgets::installAccessibleControls();
+    installAccessibleInterfaces();
     buildControls();
     i18n::applyFonts(this); // the same in both languages, so in force from the start
-    siLang1.setApplyHook([this](int language) { i18n::applyTranslation(this, language); });
+    applyAccessTexts(siLang1.activeLanguage());
+    siLang1.setApplyHook([this](int language) {
+        i18n::applyTranslation(this, language);
+        applyAccessTexts(language);
+    });
     JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
     connectHandlers();
     runGuarded([this] { FormCreate(); });
+    applyTabOrder(this);
+    focusCheckedMode();
 }
 
 TFMain::~TFMain() {
