@@ -19,7 +19,7 @@ QWidget* control(QWidget* window, std::string_view name) {
 std::span<const std::string_view> tabOrder() {
     // One line per row of the screen.
     // clang-format off
-    static constexpr std::array<std::string_view, 71> order = {
+    static constexpr auto order = std::to_array<std::string_view>({
         "mode1_active", "mode2_active", "mode3_active",
         // Slave panel
         "s_timeout", "s_adres",
@@ -41,7 +41,7 @@ std::span<const std::string_view> tabOrder() {
         "DebugMemo",
         // Status bar
         "siLangCombo1",
-    };
+    });
     // clang-format on
     return order;
 }
