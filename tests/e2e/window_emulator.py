@@ -9,13 +9,12 @@ import json
 import os
 import shutil
 import socket
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import TIMEOUT, fail, start_xvfb, xdotool  # noqa: E402
+from x11_session import TIMEOUT, Program, fail, session_env, start_xvfb, xdotool  # noqa: E402
 
 
 class Lines:
@@ -47,13 +46,15 @@ def send(conn, obj):
     conn.sendall((json.dumps(obj) + "\n").encode())
 
 
-def find_window(env):
+def find_window(env, tool):
     deadline = time.time() + TIMEOUT
-    while time.time() < deadline:
+    while time.time() < deadline and not tool.ended():
         r = xdotool(env, "search", "--name", "Tarvik-MODBUS PC")
         if r.returncode == 0 and r.stdout.strip():
             return r.stdout.split()[0]
         time.sleep(0.2)
+    if tool.ended():
+        fail("the window did not appear: " + tool.end_report())
     fail("the window did not appear")
 
 
@@ -69,14 +70,12 @@ def main():
     server.listen(1)
     server.settimeout(TIMEOUT)
     xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=work)
-    env.pop("QT_QPA_PLATFORM", None)
-    tool = subprocess.Popen([tarvik, "--emulator", path], env=env,
-                            stdout=subprocess.PIPE, stderr=subprocess.STDOUT)
+    env = session_env(display, XDG_CONFIG_HOME=work)
+    tool = Program([tarvik, "--emulator", path], env)
     try:
         conn, _ = server.accept()
         lines = Lines(conn)
-        window = find_window(env)
+        window = find_window(env, tool)
         send(conn, {"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
                     "product_id": 22136, "input_report_length": 65, "output_report_length": 65,
                     "read_write": True})
@@ -93,19 +92,15 @@ def main():
         send(conn, {"type": "input", "id": "d1", "report": "0106" + "37" + "00" * 62})
         send(conn, {"type": "unplug", "id": "d1"})
         time.sleep(0.5)
-        if tool.poll() is not None:
-            fail("the tool ended after the unplug")
+        if tool.ended():
+            fail("the tool ended after the unplug: " + tool.end_report())
         conn.close()
         time.sleep(0.5)
-        if tool.poll() is not None:
-            fail("the tool ended when the emulator went away")
+        if tool.ended():
+            fail("the tool ended when the emulator went away: " + tool.end_report())
         print("PASS: window drove the emulated display")
     finally:
-        tool.terminate()
-        try:
-            tool.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            tool.kill()
+        tool.stop()
         xvfb.terminate()
         xvfb.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)

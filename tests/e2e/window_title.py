@@ -8,14 +8,14 @@ the test's.
 """
 import os
 import shutil
-import subprocess
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (expect_title, fail, find_window, geometry,  # noqa: E402
-                         placed_by_program, screenshot, start_xvfb, wait_for_window, xdotool)
+from x11_session import (Program, expect_title, fail, geometry,  # noqa: E402
+                         placed_by_program, screenshot, session_env, start_xvfb,
+                         wait_for_window, xdotool)
 
 CAPTION = "Tarvik-MODBUS PC - 1.00"
 ERROR_BOX_TITLE = "Tarvik-MODBUS PC"
@@ -44,18 +44,12 @@ class Tool:
         if as_user is not None:
             command = ["setpriv", f"--reuid={as_user}", f"--regid={as_user}", "--clear-groups",
                        *command]
-        self.proc = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL,
-                                     stderr=subprocess.DEVNULL)
+        self.proc = Program(command, env)
         return self
 
     def stop(self):
-        if self.proc is None:
-            return
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
+        if self.proc is not None:
+            self.proc.stop()
 
 
 def pick_language(env, window, key):
@@ -86,10 +80,10 @@ def first_start_nothing_writable(tarvik, env, work):
         os.chmod(folder, read_only)
     try:
         tool.start(dict(env, XDG_CONFIG_HOME=ro_config, HOME=ro_config), ("--simulate",), user)
-        box = wait_for_window(env, tool.proc.pid)
+        box = wait_for_window(env, tool.proc)
         expect_title(env, box, ERROR_BOX_TITLE, "error box of the first start")
         xdotool(env, "key", "--window", box, "Return")
-        window = wait_for_window(env, tool.proc.pid, CAPTION)
+        window = wait_for_window(env, tool.proc, CAPTION)
         expect_title(env, window, CAPTION, "first start")
         time.sleep(0.5)
         left, top, width, height = geometry(env, window)
@@ -113,7 +107,7 @@ def title_through_language_switches(tarvik, env, work):
     tool = Tool(tarvik, work, "english", config="[Options]\nLanguage=1\n")
     try:
         tool.start(env, ("--simulate",))
-        window = wait_for_window(env, tool.proc.pid)
+        window = wait_for_window(env, tool.proc)
         expect_title(env, window, CAPTION, "English start")
         switch_and_check(env, window, "Home", CAPTION, "after the switch to Polish")
         switch_and_check(env, window, "End", CAPTION, "after the switch back to English")
@@ -121,26 +115,11 @@ def title_through_language_switches(tarvik, env, work):
         tool.stop()
 
 
-def start_service_window(tool, env):
-    """Starts the tool with --service and returns its window. On a loaded machine the first such
-    start has now and then shown no window within the time-out (cause not found yet): that start
-    is reported with whether the process still ran, and tried once more."""
-    tool.start(env, ("--simulate", "--service"))
-    window, shown = find_window(env, tool.proc.pid)
-    if window is not None:
-        return window
-    state = "still running" if tool.proc.poll() is None else f"ended with {tool.proc.returncode}"
-    print(f"WARNING: no window of the --service start within the time-out ({state}, windows "
-          f"{shown}); starting it again")
-    tool.stop()
-    tool.start(env, ("--simulate", "--service"))
-    return wait_for_window(env, tool.proc.pid)
-
-
 def service_title(tarvik, env, work):
     tool = Tool(tarvik, work, "service", config="[Options]\nLanguage=0\n")
     try:
-        window = start_service_window(tool, env)
+        tool.start(env, ("--simulate", "--service"))
+        window = wait_for_window(env, tool.proc)
         expect_title(env, window, SERVICE["pl"], "Polish start with --service")
         switch_and_check(env, window, "End", SERVICE["pl"], "after the switch to English")
     finally:
@@ -148,7 +127,7 @@ def service_title(tarvik, env, work):
     tool = Tool(tarvik, work, "service-en", config="[Options]\nLanguage=1\n")
     try:
         tool.start(env, ("--simulate", "--service"))
-        window = wait_for_window(env, tool.proc.pid)
+        window = wait_for_window(env, tool.proc)
         expect_title(env, window, SERVICE["en"], "English start with --service")
     finally:
         tool.stop()
@@ -162,8 +141,7 @@ def main():
     work = tempfile.mkdtemp()
     os.chmod(work, 0o755)  # the first start runs as another user
     xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display, XDG_CONFIG_HOME=os.path.join(work, "config"))
-    env.pop("QT_QPA_PLATFORM", None)
+    env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"))
     try:
         first_start_nothing_writable(tarvik, env, work)
         title_through_language_switches(tarvik, env, work)

@@ -4,9 +4,14 @@ import re
 import select
 import subprocess
 import sys
+import tempfile
 import time
 
 TIMEOUT = 20.0
+# A session bus address where no bus listens. Without a fixed address, a machine with dbus-x11
+# makes every Qt start launch a session bus of its own (seconds for a start as another user), so
+# what the tests do would depend on which packages the machine happens to have.
+NO_SESSION_BUS = "unix:path=/nonexistent/tarvik-tests/no-session-bus"
 
 
 def fail(msg):
@@ -14,12 +19,14 @@ def fail(msg):
     sys.exit(1)
 
 
-def start_xvfb():
+def start_xvfb(*extra_args):
     """Starts Xvfb on a display number it picks itself (-displayfd), so that tests running at
-    the same time never share or race for one server."""
+    the same time never share or race for one server. -noreset: without it the server resets
+    when its last client leaves (a stopped tool, a short xdotool or xprop call) and drops every
+    client still in its handshake, so a program started at that moment dies before it runs."""
     read_end, write_end = os.pipe()
-    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1024x768x24",
-                             "-nolisten", "tcp"],
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-noreset", "-screen", "0",
+                             "1024x768x24", "-nolisten", "tcp", *extra_args],
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
     os.close(write_end)
     number = b""
@@ -37,6 +44,51 @@ def start_xvfb():
     return proc, ":" + number.strip().decode()
 
 
+def session_env(display, **extra):
+    """The environment of a program started on this X server: the display, no forced Qt
+    platform, and a fixed session bus address."""
+    env = dict(os.environ, DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS, **extra)
+    env.pop("QT_QPA_PLATFORM", None)
+    return env
+
+
+class Program:
+    """A started program whose standard error and exit status the test keeps, so that a start
+    that dies is reported at once with what it said, instead of being waited for."""
+
+    def __init__(self, command, env):
+        self.command = list(command)
+        self.errors = tempfile.TemporaryFile()
+        self.proc = subprocess.Popen(self.command, env=env, stdin=subprocess.DEVNULL,
+                                     stdout=subprocess.DEVNULL, stderr=self.errors)
+
+    @property
+    def pid(self):
+        return self.proc.pid
+
+    def ended(self):
+        return self.proc.poll() is not None
+
+    def stderr_text(self):
+        self.errors.seek(0)
+        return self.errors.read().decode(errors="replace")
+
+    def end_report(self):
+        """How the program ended and the last lines of its standard error."""
+        tail = "\n    ".join(self.stderr_text().splitlines()[-20:]) or "(nothing)"
+        return f"it ended with status {self.proc.returncode}; its standard error:\n    {tail}"
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=10)
+        self.errors.close()
+
+
 def run(env, *args):
     return subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=10)
 
@@ -51,13 +103,14 @@ def visible_windows(env, pid):
     return r.stdout.split() if r.returncode == 0 else []
 
 
-def find_window(env, pid, title=None):
-    """The first mapped window of the process (with that exact title, when one is given), or
-    None with what the process showed when none came within TIMEOUT."""
+def find_window(env, program, title=None):
+    """The first mapped window of the program (with that exact title, when one is given), or
+    None with what the program showed when none came within TIMEOUT. Waiting stops as soon as
+    the program has ended."""
     deadline = time.time() + TIMEOUT
     seen = []
-    while time.time() < deadline:
-        seen = visible_windows(env, pid)
+    while time.time() < deadline and not program.ended():
+        seen = visible_windows(env, program.pid)
         for window in seen:
             if title is None or window_titles(env, window)[0] == title:
                 return window, []
@@ -65,10 +118,14 @@ def find_window(env, pid, title=None):
     return None, [window_titles(env, w) for w in seen]
 
 
-def wait_for_window(env, pid, title=None):
-    window, shown = find_window(env, pid, title)
+def wait_for_window(env, program, title=None):
+    window, shown = find_window(env, program, title)
     if window is None:
-        fail(f"no window {title!r} of process {pid} appeared; its windows show {shown}")
+        if program.ended():
+            fail(f"no window {title!r}: the program ended before showing it; "
+                 + program.end_report())
+        fail(f"no window {title!r} of process {program.pid} appeared within {TIMEOUT:.0f} s "
+             f"(it still runs); its windows show {shown}")
     return window
 
 
