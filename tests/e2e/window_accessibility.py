@@ -26,7 +26,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import TIMEOUT, fail, start_xvfb, xdotool  # noqa: E402
+import x11_session  # noqa: E402
+from x11_session import TIMEOUT, fail, session_env, start_xvfb, wait_for_window, xdotool  # noqa: E402,E501
 
 ENGLISH, POLISH = "en", "pl"
 CONFIG = {ENGLISH: "[Options]\nLanguage=1\n", POLISH: "[Options]\nLanguage=0\n"}
@@ -273,7 +274,8 @@ class Reader:
 
 
 class Program:
-    """One start of a copy of the executable, in a folder of its own with its config.ini."""
+    """One start of a copy of the executable, in a folder of its own with its config.ini; its
+    standard error and exit status are kept (x11_session.Program)."""
 
     def __init__(self, tarvik, work, language, env, emulator):
         folder = os.path.join(work, language)
@@ -282,29 +284,17 @@ class Program:
         shutil.copy2(tarvik, exe)
         with open(os.path.join(folder, "config.ini"), "w") as f:
             f.write(CONFIG[language])
-        self.proc = subprocess.Popen([exe, "--emulator", emulator.path], env=env,
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
+        self.started = x11_session.Program([exe, "--emulator", emulator.path], env)
+
+    @property
+    def pid(self):
+        return self.started.pid
 
     def stop(self):
-        self.proc.terminate()
-        try:
-            self.proc.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            self.proc.wait()
-        err = self.proc.stderr.read().decode(errors="replace")
-        self.proc.stderr.close()
-        return err
-
-
-def find_window(env, pid):
-    deadline = time.time() + TIMEOUT
-    while time.time() < deadline:
-        r = xdotool(env, "search", "--onlyvisible", "--pid", str(pid))
-        if r.returncode == 0 and r.stdout.split():
-            return r.stdout.split()[0]
-        time.sleep(0.2)
-    fail("the window did not appear")
+        """Ends the program; what it wrote to standard error."""
+        errors = self.started.stderr_text()
+        self.started.stop()
+        return errors
 
 
 class Check:
@@ -402,7 +392,7 @@ class Check:
         if e is not None and e[2] != "notification" and not measuring:
             fail(f"{when}: {text!r} was announced by a {e[2]}, not a notification")
         if orca_log:
-            self.r.pump(8.0)  # Orca takes its time with each event on a busy machine
+            self.r.pump(15.0)  # Orca takes its time with each event on a busy machine
         return e is not None
 
 
@@ -421,8 +411,8 @@ def run_language(tarvik, work, env, reader, emulator, language, english_stops, f
     orca = None
     try:
         emulator.accept()
-        window = find_window(env, program.proc.pid)
-        app = reader.application(program.proc.pid)
+        window = wait_for_window(env, program.started)
+        app = reader.application(program.pid)
         focus_window(env, window)
         if orca_log:
             orca = start_orca(env, orca_log)
@@ -484,9 +474,13 @@ def run_language(tarvik, work, env, reader, emulator, language, english_stops, f
         emulator.close()
     finally:
         if orca is not None:
-            reader.pump(2.0)
+            reader.pump(15.0)
             orca.terminate()
-            orca.wait(timeout=10)
+            try:
+                orca.wait(timeout=30)
+            except subprocess.TimeoutExpired:
+                orca.kill()
+                orca.wait()
         err = program.stop()
     if not measuring and "Traceback" in err:
         fail(f"{language}: the program wrote {err}")
@@ -555,9 +549,9 @@ def main():
     xvfb, display = start_xvfb()
     bus, address = start_session_bus(work)
     os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-    env = dict(os.environ, XDG_CONFIG_HOME=os.path.join(work, "config"),
-               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    env.pop("QT_QPA_PLATFORM", None)
+    env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                      QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
+    env["DBUS_SESSION_BUS_ADDRESS"] = address  # this test's own bus, with the accessibility bus
     emulator = Emulator(work)
     figures = {"status": 0, "status changes": 0}
     try:
