@@ -189,19 +189,24 @@ class Reader:
         self.pump(0.1)
         self.events = []
 
-    def application(self, pid):
-        deadline = time.time() + TIMEOUT
-        while time.time() < deadline:
+    def application(self, program):
+        """The program's application object on the accessibility bus."""
+        deadline = time.time() + 2 * TIMEOUT
+        while time.time() < deadline and not program.started.ended():
             desktop = self.Atspi.get_desktop(0)
+            desktop.clear_cache()
             for i in range(desktop.get_child_count()):
                 app = desktop.get_child_at_index(i)
                 try:
-                    if app is not None and app.get_process_id() == pid:
+                    if app is not None and app.get_process_id() == program.pid:
                         app.set_cache_mask(self.Atspi.Cache.NONE)
                         return app
                 except Exception:
                     pass
             self.pump(0.2)
+        if program.started.ended():
+            fail("the program ended before it appeared on the accessibility bus; "
+                 + program.started.end_report())
         fail("the program did not appear on the accessibility bus")
 
     def walk(self, node, into_lists=True):
@@ -412,7 +417,7 @@ def run_language(tarvik, work, env, reader, emulator, language, english_stops, f
     try:
         emulator.accept()
         window = wait_for_window(env, program.started)
-        app = reader.application(program.pid)
+        app = reader.application(program)
         focus_window(env, window)
         if orca_log:
             orca = start_orca(env, orca_log)
