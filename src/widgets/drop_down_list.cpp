@@ -17,6 +17,9 @@ public:
         if (t == QAccessible::Value) {
             return list()->currentText();
         }
+        if (t == QAccessible::Description && list()->accessibleDescription().isEmpty()) {
+            return list()->currentText();
+        }
         return QAccessibleWidget::text(t);
     }
 
@@ -54,6 +57,13 @@ QAccessibleInterface* dropDownFactory(const QString&, QObject* object) {
 }
 
 } // namespace
+
+DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
+    connect(this, &QComboBox::currentIndexChanged, this, [this] {
+        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&described);
+    });
+}
 
 void installAccessibleControls() {
     QAccessible::installFactory(dropDownFactory);

@@ -102,6 +102,9 @@ void AccessibilityTest::everyControlHasAName() {
     QCOMPARE(accessible(w.BitBtn3, QAccessible::Name),
              polish ? QStringLiteral("Zapisz prędkość MODBUS") : QStringLiteral("Save baud rate"));
     QCOMPARE(accessible(w.m_freq, QAccessible::Name), w.Label11->text());
+    // A list's entry reaches a screen reader as its description.
+    w.mod_br->setCurrentIndex(2);
+    QCOMPARE(accessible(w.mod_br, QAccessible::Description), w.mod_br->itemText(2));
     QCOMPARE(QAccessible::queryAccessibleInterface(w.StatusBar)->role(), QAccessible::StatusBar);
 }
 

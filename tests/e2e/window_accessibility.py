@@ -159,6 +159,18 @@ class Reader:
         for kind in self.EVENTS:
             self.listener.register(kind)
 
+    def wait_for_registry(self):
+        """Starts the accessibility bus and its registry and waits until the registry answers
+        (on a busy machine its first answer can take long)."""
+        deadline = time.time() + 3 * TIMEOUT
+        while time.time() < deadline:
+            try:
+                self.Atspi.get_desktop(0).get_child_count()
+                return
+            except Exception:
+                self.pump(0.5)
+        fail("the accessibility registry did not answer")
+
     def _on_event(self, event):
         try:
             role = event.source.get_role_name()
@@ -191,10 +203,9 @@ class Reader:
 
     def application(self, program):
         """The program's application object on the accessibility bus."""
-        deadline = time.time() + 2 * TIMEOUT
+        deadline = time.time() + 3 * TIMEOUT
         while time.time() < deadline and not program.started.ended():
             desktop = self.Atspi.get_desktop(0)
-            desktop.clear_cache()
             for i in range(desktop.get_child_count()):
                 app = desktop.get_child_at_index(i)
                 try:
@@ -564,6 +575,7 @@ def main():
             reader = Reader()
         except (ImportError, ValueError) as e:
             fail(f"pyatspi is not usable ({e}); scripts/setup.sh test installs it")
+        reader.wait_for_registry()
         english_stops = {}
         languages = (ENGLISH,) if measuring else (ENGLISH, POLISH)
         for language in languages:
