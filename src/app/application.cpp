@@ -13,6 +13,9 @@ Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
     // title bar must read exactly the window's caption.
     setApplicationName(QStringLiteral("tarvik"));
     setApplicationVersion(QString::fromStdString(version::shortText()));
+    // The menu entry is tarvik.desktop: a Wayland compositor takes this name as the window's
+    // app_id and finds the icon through it, whatever the executable is called.
+    setDesktopFileName(QStringLiteral("tarvik"));
 }
 
 bool Application::notify(QObject* receiver, QEvent* event) {

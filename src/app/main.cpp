@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/termination_signals.h"
 #include "startup/backend_choice.h"
 
 #include <QCommandLineParser>
@@ -55,6 +56,7 @@ int main(int argc, char* argv[]) {
         app::WindowOptions windowOptions;
         windowOptions.serviceMode = options.service;
         app::TFMain FMain(*backend.backend(), windowOptions);
+        const app::TerminationSignals closeOnSignal(FMain);
         FMain.show();
         application.exec();
     });

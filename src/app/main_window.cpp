@@ -4,6 +4,7 @@
 #include "app/error_box.h"
 #include "app/pictures.h"
 #include "app/tab_order.h"
+#include "app/window_place.h"
 #include "config/config_location.h"
 #include "config/config_log.h"
 #include "config/ini_file.h"
@@ -14,6 +15,8 @@
 #include "widgets/drop_down_list.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 
 namespace app {
 namespace {
@@ -37,10 +40,32 @@ QString unableToWrite(const QString& path) {
     return QStringLiteral("Unable to write to %1").arg(path);
 }
 
+// A Wayland client neither learns nor chooses where its window stands: the compositor places
+// it. Under such a platform the window applies no stored position and keeps the stored one.
+bool compositorPlacesWindows() {
+    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
+}
+
+// The screens as the window system has them now, the primary one first.
+std::vector<ScreenArea> currentScreens() {
+    std::vector<ScreenArea> screens;
+    const QScreen* primary = QGuiApplication::primaryScreen();
+    if (primary != nullptr) {
+        screens.push_back({primary->geometry(), primary->availableGeometry()});
+    }
+    for (const QScreen* s : QGuiApplication::screens()) {
+        if (s != primary) {
+            screens.push_back({s->geometry(), s->availableGeometry()});
+        }
+    }
+    return screens;
+}
+
 } // namespace
 
 TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* parent)
-    : QWidget(parent), backend_(backend), options_(std::move(options)) {
+    : QWidget(parent), backend_(backend), options_(std::move(options)),
+      keepsStoredPosition_(compositorPlacesWindows()) {
     setObjectName(QStringLiteral("TFMain"));
     setFont(designFont());
     setWindowIcon(programIcon());
@@ -136,13 +161,15 @@ bool TFMain::loadConfig() {
             showErrorBox(unableToWrite(IniFileName));
             // The top left corner, said explicitly: a window without a position of its own
             // is placed where the window manager likes.
-            move(0, 0);
+            if (!keepsStoredPosition_) {
+                move(0, 0);
+            }
             return false;
         }
     }
     const int top = ini.readInteger(kOptions, kScreenTop, 0);
     const int left = ini.readInteger(kOptions, kScreenLeft, 0);
-    move(left, top);
+    placeAt(QPoint(left, top));
     const int language = ini.readInteger(kOptions, kLanguage, 2);
     const bool known = language >= 0 && language < i18n::kNumLanguages;
     siLangCombo1->setCurrentIndex(known ? language : i18n::kLanguageEnglish - 1);
@@ -151,17 +178,31 @@ bool TFMain::loadConfig() {
     return true;
 }
 
+// Moves the window to its remembered position, pulled onto a screen when it lies off them;
+// leaves the place to the compositor when that one places windows.
+void TFMain::placeAt(QPoint remembered) {
+    if (!keepsStoredPosition_) {
+        move(placeOnScreens(remembered, frameGeometry().size(), currentScreens()));
+    }
+}
+
 void TFMain::FormClose() {
     config::IniFile ini(IniFileName);
-    const bool written = ini.writeInteger(kOptions, kScreenTop, pos().y()) &&
-                         ini.writeInteger(kOptions, kScreenLeft, pos().x()) &&
-                         ini.writeInteger(kOptions, kLanguage, siLangCombo1->currentIndex());
+    const bool written =
+        writePosition(ini) && ini.writeInteger(kOptions, kLanguage, siLangCombo1->currentIndex());
     qCDebug(config::lcConfig) << (written ? "wrote" : "could not write") << IniFileName << "top"
                               << pos().y() << "left" << pos().x() << "language"
-                              << siLangCombo1->currentIndex();
+                              << siLangCombo1->currentIndex()
+                              << (keepsStoredPosition_ ? "(position kept as stored)" : "");
     if (!written) {
         showErrorBox(unableToWrite(IniFileName));
     }
+}
+
+// The window's edges, unless the compositor places the window: then the stored ones stay.
+bool TFMain::writePosition(config::IniFile& ini) const {
+    return keepsStoredPosition_ || (ini.writeInteger(kOptions, kScreenTop, pos().y()) &&
+                                    ini.writeInteger(kOptions, kScreenLeft, pos().x()));
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {

@@ -19,6 +19,10 @@
 #include <array>
 #include <cstdint>
 
+namespace config {
+class IniFile;
+}
+
 namespace app {
 
 struct WindowOptions {
@@ -96,6 +100,8 @@ private:
     void connectHandlers();
     void connectEditorHandlers();
     bool loadConfig();
+    void placeAt(QPoint remembered);
+    bool writePosition(config::IniFile& ini) const;
     void dispatchResponse();
     void showDiagnostics();
     void forgetCurrentDevice();
@@ -107,6 +113,8 @@ private:
 
     hidlink::HidBackend& backend_;
     WindowOptions options_;
+    // Under a Wayland platform the window takes no stored position and writes none back.
+    const bool keepsStoredPosition_;
 };
 
 } // namespace app

@@ -12,6 +12,21 @@ trap 'rm -rf "$work"' EXIT
 deb=$(ls "$work"/out/tarvik_*.deb)
 echo "package: $(basename "$deb")"
 
+# The platform plugins: the package that ships Qt's X11 plugin is a dependency, so that the
+# window opens on an install without recommends; the one that ships the Wayland plugins is
+# recommended. Which packages ship them is asked of this machine's dpkg, so that a plugin moving
+# to another Debian package shows here.
+field_names() { dpkg-deb -f "$deb" "$1" | tr ',|' '\n\n' | sed 's/(.*//; s/[[:space:]]//g'; }
+plugin_package() { { dpkg -S "*/qt6/plugins/platforms/$1" 2>/dev/null || true; } | head -n1 | cut -d: -f1; }
+for want in "Depends libqxcb.so" "Recommends libqwayland-generic.so"; do
+  read -r field plugin <<<"$want"
+  package=$(plugin_package "$plugin")
+  [ -n "$package" ] || { echo "no installed package ships the platform plugin $plugin"; exit 1; }
+  field_names "$field" | grep -qx "$package" ||
+    { echo "$field does not name $package (platform plugin $plugin): $(dpkg-deb -f "$deb" "$field")"; exit 1; }
+  echo "$field names $package, which ships $plugin"
+done
+
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"

@@ -1,0 +1,136 @@
+#!/usr/bin/env python3
+"""End to end: the real tarvik window in a Wayland session.
+
+A headless sway (from Debian) is the compositor. sway refuses to run as root, so the test runs
+it, and the tool, as the unprivileged user "nobody" with a private runtime folder. The tool runs
+with the wayland platform from a copy of the executable named tarvik-1.0, so that the app_id
+cannot come from the executable's name. What the compositor holds of the window (its caption,
+its app_id and the shell it speaks) is read from sway's tree, and the window is closed the way a
+compositor closes windows: sway's "kill" sends xdg_toplevel.close. config.ini must then keep the
+stored position (a Wayland client neither learns nor chooses its place) and get the language.
+"""
+import glob
+import json
+import os
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x11_session import NO_SESSION_BUS, TIMEOUT, Program, fail  # noqa: E402
+
+CAPTION = "Tarvik-MODBUS PC - 1.00"
+NOBODY = 65534
+# Language 7 names no entry: the window opens in English and a close stores 1.
+STORED = "[Options]\nScreenTop=100\nScreenLeft=200\nLanguage=7\n"
+EXPECTED = "[Options]\nScreenTop=100\nScreenLeft=200\nLanguage=1\n"
+
+
+def as_nobody(command):
+    return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", *command]
+
+
+def own_folder(path):
+    os.mkdir(path)
+    os.chown(path, NOBODY, NOBODY)
+    os.chmod(path, 0o700)
+    return path
+
+
+def start_sway(work):
+    runtime = own_folder(os.path.join(work, "runtime"))
+    config = os.path.join(work, "sway.config")
+    with open(config, "w") as f:
+        f.write("xwayland disable\noutput HEADLESS-1 resolution 1024x768\n")
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": runtime,
+           "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
+           "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
+    sway = Program(as_nobody(["sway", "-c", config]), env)
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline and not sway.ended():
+        sockets = glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
+        ipc = glob.glob(os.path.join(runtime, "sway-ipc.*.sock"))
+        if sockets and ipc:
+            return sway, dict(env, WAYLAND_DISPLAY=os.path.basename(sockets[0]), SWAYSOCK=ipc[0])
+        time.sleep(0.1)
+    fail("sway did not start: " + sway.end_report())
+
+
+def swaymsg(env, *args):
+    r = subprocess.run(as_nobody(["swaymsg", *args]), env=env, capture_output=True, text=True,
+                       timeout=10)
+    if r.returncode != 0:
+        fail(f"swaymsg {' '.join(args)}: {r.stdout.strip()} {r.stderr.strip()}")
+    return r.stdout
+
+
+def views(node):
+    """Every window in sway's tree."""
+    if node.get("pid"):
+        yield node
+    for child in node.get("nodes", []) + node.get("floating_nodes", []):
+        yield from views(child)
+
+
+def wait_for_view(env, program):
+    deadline = time.time() + TIMEOUT
+    while time.time() < deadline and not program.ended():
+        tree = json.loads(swaymsg(env, "-t", "get_tree"))
+        for view in views(tree):
+            if view["pid"] == program.pid and view.get("name") == CAPTION:
+                return view
+        time.sleep(0.2)
+    if program.ended():
+        fail("the window ended before showing: " + program.end_report())
+    fail("sway shows no window of the tool with the caption " + repr(CAPTION))
+
+
+def main():
+    tarvik = os.path.abspath(sys.argv[1])
+    for tool in ("sway", "swaymsg", "setpriv"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
+    work = tempfile.mkdtemp()
+    os.chmod(work, 0o755)
+    sway, env = start_sway(work)
+    tool = None
+    try:
+        folder = own_folder(os.path.join(work, "tool"))
+        exe = os.path.join(folder, "tarvik-1.0")
+        shutil.copy2(tarvik, exe)
+        ini = os.path.join(folder, "config.ini")
+        with open(ini, "w") as f:
+            f.write(STORED)
+        os.chown(ini, NOBODY, NOBODY)
+        tool_env = dict(env, QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS,
+                        XDG_CONFIG_HOME=os.path.join(folder, "config"))
+        tool = Program(as_nobody([exe, "--simulate"]), tool_env)
+        view = wait_for_view(env, tool)
+        if view.get("shell") != "xdg_shell" or view.get("app_id") != "tarvik":
+            fail(f"sway holds the window as shell {view.get('shell')!r} with app_id "
+                 f"{view.get('app_id')!r}, not as xdg_shell with app_id 'tarvik'")
+        print(f"sway shows {CAPTION!r}, app_id 'tarvik', over xdg_shell")
+        swaymsg(env, f'[pid={tool.pid}] kill')
+        try:
+            status = tool.proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            fail("the window did not end within 10 s of xdg_toplevel.close")
+        if status != 0:
+            fail("the window did not end as closed; " + tool.end_report())
+        with open(ini) as f:
+            written = f.read()
+        if written != EXPECTED:
+            fail(f"after the close config.ini holds {written!r}, not {EXPECTED!r}")
+        print("closed by the compositor: the stored position kept, the language written")
+        print("PASS: the window in a Wayland session")
+    finally:
+        if tool is not None:
+            tool.stop()
+        sway.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
