@@ -16,6 +16,7 @@ test_packages=(
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
   udev systemd
   python3 procps
+  dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi  # the screen-reader test
   lintian desktop-file-utils appstream bash-completion man-db  # the package test
   x11-xserver-utils  # xrandr: the window against monitors that come and go
   sway qt6-wayland  # the window in a headless Wayland session

@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
+#include "app/accessible_interfaces.h"
 #include "app/error_box.h"
 #include "app/pictures.h"
+#include "app/tab_order.h"
 #include "app/window_place.h"
 #include "config/config_location.h"
 #include "config/config_log.h"
@@ -10,6 +12,7 @@
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
 #include "version.h"
+#include "widgets/drop_down_list.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -67,12 +70,20 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     setFont(designFont());
     setWindowIcon(programIcon());
     setFixedSize(kClientWidth, kClientHeight);
+    widgets::installAccessibleControls();
+    installAccessibleInterfaces();
     buildControls();
     i18n::applyFonts(this); // the same in both languages, so in force from the start
-    siLang1.setApplyHook([this](int language) { i18n::applyTranslation(this, language); });
+    applyAccessTexts(siLang1.activeLanguage());
+    siLang1.setApplyHook([this](int language) {
+        i18n::applyTranslation(this, language);
+        applyAccessTexts(language);
+    });
     JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
     connectHandlers();
     runGuarded([this] { FormCreate(); });
+    applyTabOrder(this);
+    focusCheckedMode();
 }
 
 TFMain::~TFMain() {

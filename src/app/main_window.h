@@ -108,6 +108,8 @@ private:
     void freeListedDevices();
     void takeDisplay(hidlink::HidDevice* dev);
     void showAccessHint();
+    void applyAccessTexts(int language);
+    void focusCheckedMode();
 
     hidlink::HidBackend& backend_;
     WindowOptions options_;

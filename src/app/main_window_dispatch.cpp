@@ -37,8 +37,10 @@ void TFMain::dispatchResponse() {
         break;
     }
     if (status) {
-        StatusBar->setPanelText(0, siLang1.getTextOrDefault(QString::fromLatin1(
-                                       status->data(), qsizetype(status->size()))));
+        const QString answer = siLang1.getTextOrDefault(
+            QString::fromLatin1(status->data(), qsizetype(status->size())));
+        StatusBar->setPanelText(0, answer);
+        StatusBar->announce(answer);
     }
 }
 

@@ -1,6 +1,7 @@
 // TFMain: the handlers of the editor's controls, the command buttons and the language picker.
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/tab_order.h"
 #include "editor/form_bridge.h"
 #include "editor/panel_logic.h"
 #include "protocol/commands.h"
@@ -50,6 +51,7 @@ void TFMain::connectEditorHandlers() {
         connect(button, &QRadioButton::toggled, this, [this, handler = handler](bool on) {
             if (on) {
                 runGuarded([&] { (this->*handler)(); });
+                tabStopOnCheckedMode(this);
             }
         });
     }
@@ -82,6 +84,8 @@ void TFMain::BitBtn1Click() {
     editor::applyMarks(*this, form, outcome);
     if (outcome.block) {
         SendCommand(outcome.block->data(), std::uint32_t(outcome.block->size()));
+    } else if (editor::ClickEdit* refused = editor::firstRefused(*this, outcome)) {
+        refused->setFocus(Qt::OtherFocusReason); // the keyboard lands where the fix is needed
     }
 }
 

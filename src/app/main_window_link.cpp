@@ -29,7 +29,10 @@ bool TFMain::JvHidDeviceController1Enumerate(hidlink::HidDevice& HidDev, int Idx
     return true;
 }
 
+// A change of the connection panel is announced once the device list is rebuilt, so the
+// "Disconnected" it passes through while a display stays plugged in is not.
 void TFMain::JvHidDeviceController1DeviceChange() {
+    const QString connectionBefore = StatusBar->panelText(1);
     forgetCurrentDevice();
     showAccessHint();
     freeListedDevices();
@@ -47,6 +50,9 @@ void TFMain::JvHidDeviceController1DeviceChange() {
                 << "not taken:" << item->text()
                 << (dev == nullptr ? "(check-out failed)" : "(not the display)");
         }
+    }
+    if (StatusBar->panelText(1) != connectionBefore) {
+        StatusBar->announce(StatusBar->panelText(1));
     }
 }
 
@@ -95,8 +101,10 @@ void TFMain::takeDisplay(hidlink::HidDevice* dev) {
 // grant it.
 void TFMain::showAccessHint() {
     const bool denied = CurrentDevice != nullptr && !CurrentDevice->hasReadWriteAccess();
-    StatusBar->panel(1)->setToolTip(
-        denied ? text("IDS_27").arg(QString::fromStdString(CurrentDevice->path())) : QString());
+    const QString hint =
+        denied ? text("IDS_27").arg(QString::fromStdString(CurrentDevice->path())) : QString();
+    StatusBar->panel(1)->setToolTip(hint);
+    StatusBar->panel(1)->setAccessibleDescription(hint);
 }
 
 // The write is handed to the device's writer: the window never waits for the display.

@@ -1,5 +1,6 @@
 #include "app/status_bar.h"
 
+#include <QAccessible>
 #include <QLabel>
 
 namespace app {
@@ -16,6 +17,8 @@ StatusPanels::StatusPanels(QWidget* parent) : QFrame(parent) {
         panels_[i] = label;
         left += kPanelWidths[i];
     }
+    announcement_ = new StatusAnnouncement(this);
+    announcement_->setObjectName(QStringLiteral("StatusBarAnnouncement"));
 }
 
 QString StatusPanels::panelText(int panel) const {
@@ -24,6 +27,18 @@ QString StatusPanels::panelText(int panel) const {
 
 void StatusPanels::setPanelText(int panel, const QString& text) {
     panels_.at(panel)->setText(text);
+}
+
+// The announcement appears anew each time, so the same text said twice is spoken twice.
+void StatusPanels::announce(const QString& text) {
+    if (text.isEmpty()) {
+        return;
+    }
+    announcement_->text = text;
+    QAccessibleEvent named(announcement_, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&named);
+    QAccessibleEvent shown(announcement_, QAccessible::ObjectShow);
+    QAccessible::updateAccessibility(&shown);
 }
 
 } // namespace app

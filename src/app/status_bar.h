@@ -1,6 +1,8 @@
 #pragma once
 // The window's status bar: four panels of fixed widths (400, 150, 100, 50). Panel 0 shows the
 // message of the latest event, panel 1 the connection state; panels 2 and 3 stay empty.
+// Assistive technology sees it as a status bar; what it announces reaches a screen reader as a
+// notification that appears, which is spoken when it appears (a changed label is not spoken).
 #include <QFrame>
 
 #include <array>
@@ -8,6 +10,14 @@
 class QLabel;
 
 namespace app {
+
+// The status bar's latest announcement, as assistive technology reads it.
+class StatusAnnouncement : public QObject {
+    Q_OBJECT
+public:
+    using QObject::QObject;
+    QString text;
+};
 
 class StatusPanels : public QFrame {
     Q_OBJECT
@@ -22,8 +32,14 @@ public:
     // The panel's label, for tooltips.
     QLabel* panel(int panel) const { return panels_.at(panel); }
 
+    // Tells assistive technology a message of the status bar (a connection change, an answer of
+    // the display) when it happens. Nothing on screen changes.
+    void announce(const QString& text);
+    StatusAnnouncement* announcement() const { return announcement_; }
+
 private:
     std::array<QLabel*, kPanels> panels_{};
+    StatusAnnouncement* announcement_ = nullptr;
 };
 
 } // namespace app

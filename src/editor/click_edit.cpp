@@ -55,6 +55,25 @@ void ClickEdit::setColor(std::uint32_t color) {
     pal.setColor(QPalette::Base,
                  color == clWindow ? QPalette().color(QPalette::Base) : fromBgr(color));
     setPalette(pal);
+    describeMark();
+}
+
+void ClickEdit::setMarkDescriptions(const QString& refused, const QString& corrected) {
+    refusedText_ = refused;
+    correctedText_ = corrected;
+    describeMark();
+}
+
+void ClickEdit::describeMark() {
+    QString description;
+    if (color_ == ErrorColor) {
+        description = refusedText_;
+    } else if (color_ == clMoneyGreen) {
+        description = correctedText_;
+    }
+    if (accessibleDescription() != description) {
+        setAccessibleDescription(description);
+    }
 }
 
 bool ClickEdit::event(QEvent* e) {

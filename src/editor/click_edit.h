@@ -23,6 +23,11 @@ public:
     void setColor(std::uint32_t color);
     std::uint32_t color() const { return color_; }
 
+    // What assistive technology is told while the edit carries a mark (the description), in the
+    // window's language: ErrorColor says the text is not a number, clMoneyGreen that the value
+    // was corrected. Without a mark the edit has no description.
+    void setMarkDescriptions(const QString& refused, const QString& corrected);
+
     // Whether the edit is handling input of the user (typing, pasting, dropping) right now.
     bool inUserInput() const { return userInput_ > 0; }
 
@@ -34,9 +39,13 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void describeMark();
+
     int typingLimit_ = 0;
     int userInput_ = 0;
     std::uint32_t color_ = clWindow;
+    QString refusedText_;
+    QString correctedText_;
 };
 
 } // namespace editor

@@ -1,6 +1,8 @@
 #include "editor/control_factory.h"
 
+#include "widgets/drop_down_list.h"
 #include "widgets/grow_to_fit.h"
+#include "widgets/press_button.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -38,7 +40,7 @@ ClickEdit* makeEdit(QWidget* parent, const char* name, int left, int top, int wi
 
 QComboBox* makeList(QWidget* parent, const char* name, int left, int top, int width,
                     const QStringList& items, int selected) {
-    auto* c = new QComboBox(parent);
+    auto* c = new widgets::DropDownList(parent);
     c->setObjectName(name);
     c->setGeometry(left, top, width, kEditHeight);
     c->addItems(items);
@@ -75,7 +77,7 @@ QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption, 
 
 QPushButton* makeButton(QWidget* parent, const char* name, const QString& caption,
                         const QIcon& picture, int left, int top, int width, int height) {
-    auto* b = new QPushButton(picture, caption, parent);
+    auto* b = new widgets::PressButton(picture, caption, parent);
     b->setObjectName(name);
     b->setIconSize(QSize(16, 16));
     b->setGeometry(left, top, width, height);

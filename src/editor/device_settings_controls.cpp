@@ -39,6 +39,9 @@ void buildDeviceSettingsControls(QWidget* groupBox1, DeviceSettingsControls& c,
     c.power_label->setMinimumWidth(40);
     c.BitBtn5 = makeButton(groupBox1, "BitBtn5", "Save", savePicture, 311, 61, 75, 28);
     c.BitBtn6 = makeButton(groupBox1, "BitBtn6", "Read", readPicture, 392, 61, 75, 28);
+    // The captions beside the list and the slider name them for assistive technology.
+    c.Label23->setBuddy(c.mod_br);
+    c.Label21->setBuddy(c.power_bar);
 }
 
 } // namespace editor

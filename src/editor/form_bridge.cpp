@@ -73,4 +73,13 @@ void applyMarks(const WorkModeControls& c, const protocol::WorkModeForm& form,
     }
 }
 
+ClickEdit* firstRefused(const WorkModeControls& c, const protocol::SaveOutcome& outcome) {
+    for (const protocol::FieldMark& m : outcome.marks) {
+        if (m.mark == protocol::Mark::Error) {
+            return editFor(c, m.field);
+        }
+    }
+    return nullptr;
+}
+
 } // namespace editor

@@ -16,4 +16,7 @@ protocol::WorkModeForm readForm(const WorkModeControls& c, const RowControlsTabl
 void applyMarks(const WorkModeControls& c, const protocol::WorkModeForm& form,
                 const protocol::SaveOutcome& outcome);
 
+// The first edit that a save refused (its text is not a number), or null when none was.
+ClickEdit* firstRefused(const WorkModeControls& c, const protocol::SaveOutcome& outcome);
+
 } // namespace editor

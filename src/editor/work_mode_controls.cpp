@@ -93,6 +93,8 @@ void buildSlavePanel(QWidget* panel, W& c) {
     c.s_timeout = makeEdit(panel, "s_timeout", kRightColumn, 86, kRightWidth, "5000", kNumberLimit);
     c.Label29 = makeLabel(panel, "Label29", "Device address", kRightColumn, 177);
     c.s_adres = makeEdit(panel, "s_adres", kRightColumn, 196, kRightWidth, "1", kAddressLimit);
+    c.Label27->setBuddy(c.s_timeout);
+    c.Label29->setBuddy(c.s_adres);
 }
 
 void buildMasterPanel(QWidget* panel, W& c) {
@@ -108,6 +110,10 @@ void buildMasterPanel(QWidget* panel, W& c) {
     c.m_change = makeEdit(panel, "m_change", kRightColumn, 142, kRightWidth, "1000", kNumberLimit);
     c.Label15 = makeLabel(panel, "Label15", "Device address", kRightColumn, 177);
     c.m_adres = makeEdit(panel, "m_adres", kRightColumn, 196, kRightWidth, "1", kAddressLimit);
+    c.Label11->setBuddy(c.m_freq);
+    c.Label12->setBuddy(c.m_timeout);
+    c.Label19->setBuddy(c.m_change);
+    c.Label15->setBuddy(c.m_adres);
 }
 
 void buildMasterSlavePanel(QWidget* panel, W& c) {
@@ -122,6 +128,9 @@ void buildMasterSlavePanel(QWidget* panel, W& c) {
         makeEdit(panel, "ms_change", kRightColumn, 142, kRightWidth, "1000", kNumberLimit);
     c.Label22 = makeLabel(panel, "Label22", "Device address", kRightColumn, 177);
     c.ms_adres = makeEdit(panel, "ms_adres", kRightColumn, 196, kRightWidth, "1", kAddressLimit);
+    c.Label16->setBuddy(c.ms_timeout);
+    c.Label24->setBuddy(c.ms_change);
+    c.Label22->setBuddy(c.ms_adres);
 }
 
 QGroupBox* makePanel(QWidget* groupBox4, const char* name, bool visible) {

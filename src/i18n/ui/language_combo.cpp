@@ -70,7 +70,7 @@ QPixmap englishFlag() {
     return pm;
 }
 
-LanguageCombo::LanguageCombo(QWidget* parent) : QComboBox(parent) {
+LanguageCombo::LanguageCombo(QWidget* parent) : widgets::DropDownList(parent) {
     setObjectName(QStringLiteral("siLangCombo1"));
     QFont f(QStringLiteral("Tahoma"));
     f.setPixelSize(11);

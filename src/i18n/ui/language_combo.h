@@ -1,7 +1,8 @@
 #pragma once
 // The language picker: a drop-down that draws each language with its flag and its name. It
 // raises languagePicked only when the user picks an entry; selecting from code raises nothing.
-#include <QComboBox>
+#include "widgets/drop_down_list.h"
+
 #include <QPixmap>
 
 namespace i18n {
@@ -9,7 +10,7 @@ namespace i18n {
 QPixmap polishFlag();  // 18 x 12
 QPixmap englishFlag(); // 19 x 12
 
-class LanguageCombo : public QComboBox {
+class LanguageCombo : public widgets::DropDownList {
     Q_OBJECT
 public:
     explicit LanguageCombo(QWidget* parent = nullptr);
