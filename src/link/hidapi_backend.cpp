@@ -82,6 +82,7 @@ struct HidapiBackend::Impl {
         std::string identity;
         HidrawNode node;
         bool numberedReports = false;
+        bool readWrite = false;
     };
     bool available = false;
     // The nodes the latest enumeration returned: only these are ever opened.
@@ -133,7 +134,8 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
         info.readWrite = ::faccessat(AT_FDCWD, cur->path, R_OK | W_OK, AT_EACCESS) == 0 &&
                          !d->failedOpens->contains(info.identity);
         identities.insert(info.identity);
-        d->listed.emplace(info.path, Impl::Listed{info.identity, *node, lengths.numberedReports});
+        d->listed.emplace(
+            info.path, Impl::Listed{info.identity, *node, lengths.numberedReports, info.readWrite});
         result.push_back(std::move(info));
     }
     hid_free_enumeration(list);
@@ -143,8 +145,9 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
 
 std::unique_ptr<HidConnection> HidapiBackend::openReadWrite(const HidDeviceInfo& info) {
     const auto known = d->listed.find(info.path);
-    if (!d->available || known == d->listed.end() || known->second.identity != info.identity) {
-        return nullptr; // not listed now, or another device has the node since
+    if (!d->available || known == d->listed.end() || known->second.identity != info.identity ||
+        !known->second.readWrite) {
+        return nullptr; // not listed now, another device has the node since, or no access
     }
     // Nothing is opened here: the connection opens the node on the device's writer thread.
     return std::make_unique<HidrawConnection>(
