@@ -13,6 +13,7 @@
 
 #include <poll.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <map>
@@ -32,6 +33,7 @@ struct Kernel {
     std::map<std::string, int> opens;
     int onWindowThread = 0; // opens and closes on the window's thread
     int lockWaitsOnWindowThread = 0;
+    std::atomic<bool> firstWriteTaken{false};
     bool writeStuck = false;
     bool releaseWrite = false;
     std::condition_variable changed;
@@ -80,15 +82,15 @@ public:
     int read(std::uint8_t*, std::size_t, int stopFd) override {
         return hidlink::waitReadyOrStop(stopFd, POLLIN, stopFd) >= 0 ? 0 : hidlink::kLinkFailed;
     }
-    // The first write holds the lock until the test lets the display take data again.
+    // The first write holds the lock until the test lets the display take data again. The lock
+    // is always taken before the mutex, never the other way round.
     int write(const std::uint8_t*, std::size_t length, int) override {
-        std::unique_lock g(k_.mutex);
-        if (k_.writeStuck) {
+        if (k_.firstWriteTaken.exchange(true)) {
             return static_cast<int>(length);
         }
         std::lock_guard held(k_.lock);
+        std::unique_lock g(k_.mutex);
         k_.writeStuck = true;
-        k_.changed.notify_all();
         k_.changed.wait(g, [this] { return k_.releaseWrite; });
         return static_cast<int>(length);
     }
