@@ -17,7 +17,9 @@
 #include <cstring>
 #include <fcntl.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
+#include <time.h>
 #include <unistd.h>
 
 namespace vmcheck {
@@ -44,7 +46,10 @@ void runFor(int ms) {
 }
 
 // Ticks every millisecond on the window's thread and keeps the longest time between two ticks
-// since the last reset: how long the thread's event loop was kept from running.
+// since the last reset: how long the thread's event loop was kept from running. For that gap it
+// also keeps the thread's own CPU time and its involuntary context switches: a gap with little
+// CPU time and several such switches is time the one CPU of the machine spent elsewhere (the
+// kernel, other processes), not work or a wait of the window's.
 class StallProbe {
 public:
     StallProbe() {
@@ -56,21 +61,52 @@ public:
     }
     void reset() {
         last_ = clock_.nsecsElapsed();
+        lastCpu_ = threadCpuNs();
+        lastPreempted_ = preemptions();
         longest_ = 0;
+        longestCpu_ = 0;
+        longestPreempted_ = 0;
     }
     double longestMs() const { return double(longest_) / 1e6; }
+    void stop() { timer_.stop(); } // keeps what it saw
+    std::string describe() const {
+        return ms(longestMs()) + " (the window's thread ran " + ms(double(longestCpu_) / 1e6) +
+               " of it, preempted " + std::to_string(longestPreempted_) + " times)";
+    }
 
 private:
+    static qint64 threadCpuNs() {
+        timespec t{};
+        ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return qint64(t.tv_sec) * 1000000000 + t.tv_nsec;
+    }
+    static long preemptions() {
+        rusage u{};
+        ::getrusage(RUSAGE_THREAD, &u);
+        return u.ru_nivcsw;
+    }
     void tick() {
         const qint64 now = clock_.nsecsElapsed();
-        longest_ = std::max(longest_, now - last_);
+        const qint64 cpu = threadCpuNs();
+        const long preempted = preemptions();
+        if (now - last_ > longest_) {
+            longest_ = now - last_;
+            longestCpu_ = cpu - lastCpu_;
+            longestPreempted_ = preempted - lastPreempted_;
+        }
         last_ = now;
+        lastCpu_ = cpu;
+        lastPreempted_ = preempted;
     }
 
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = 0;
+    qint64 lastCpu_ = 0;
+    long lastPreempted_ = 0;
     qint64 longest_ = 0;
+    qint64 longestCpu_ = 0;
+    long longestPreempted_ = 0;
 };
 
 // A HID device other than the display, made through /dev/uhid. Its plug and unplug run on a
@@ -172,8 +208,9 @@ double stallOverPlugAndUnplug(app::TFMain& w, OtherDevice& other, std::string* d
     const bool unplugged = waitUntil([&] { return w.ListBox1->count() == listed; }, kLongWaitMs);
     const double stallMs = stall.longestMs();
     other.join();
-    *details = "other device " + (plugged ? "listed after " + ms(double(plugMs)) : "never listed") +
-               ", " + (unplugged ? "gone after " + ms(double(clock.elapsed())) : "never gone");
+    *details = stall.describe() + "; other device " +
+               (plugged ? "listed after " + ms(double(plugMs)) : "never listed") + ", " +
+               (unplugged ? "gone after " + ms(double(clock.elapsed())) : "never gone");
     return plugged && unplugged ? stallMs : -1;
 }
 
@@ -189,9 +226,9 @@ void runGadgetStall(Checks& checks, app::TFMain& w, pid_t gadget) {
     }
     StallProbe idle;
     runFor(2000);
-    const double floorMs = idle.longestMs();
+    idle.stop();
     std::string quiet;
-    const double quietMs = stallOverPlugAndUnplug(w, other, &quiet);
+    stallOverPlugAndUnplug(w, other, &quiet);
 
     std::string d;
     bool ok = stallWithWritesWaiting(w, gadget, &d);
@@ -202,10 +239,9 @@ void runGadgetStall(Checks& checks, app::TFMain& w, pid_t gadget) {
     const double stuckMs = stallOverPlugAndUnplug(w, other, &d);
     ok = stuckMs >= 0 && stuckMs < kStallBoundMs;
     checks.report("window-never-waits-for-the-stuck-write", ok,
-                  "longest stall of the window's thread " + ms(stuckMs) + " (" + d +
-                      "); the same device change with the gadget taking data: " + ms(quietMs) +
-                      " (" + quiet + "); floor " + ms(floorMs) +
-                      " over 2 s with nothing happening");
+                  "longest stall of the window's thread " + d +
+                      "; the same device change with the gadget taking data: " + quiet +
+                      "; floor " + idle.describe() + " over 2 s with nothing happening");
 
     // Answers to requests sent before a device change may be lost with the old device objects;
     // what counts is that the display answers as soon as it takes data again.
@@ -240,7 +276,7 @@ void runGadgetUnplug(Checks& checks, app::TFMain& w, pid_t gadget) {
     ok = probe.waitForLink(false);
     checks.report("disconnected-during-the-stuck-write", ok,
                   probe.describe() + " after " + ms(double(clock.elapsed())) +
-                      ", longest stall of the window's thread " + ms(stall.longestMs()));
+                      ", longest stall of the window's thread " + stall.describe());
     ::kill(gadget, SIGHUP); // plugged in again, taking reports
     connectedAndAnswering(checks, probe, "next-display-connected-and-answering");
 }
