@@ -6,19 +6,23 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
 namespace hidlink {
 
-// Carries a finished write to the owner's thread. Deleting it drops what is still queued.
+// Carries a finished write, or the outcome of the open, to the owner's thread. Deleting it
+// drops what is still queued.
 class DeviceWriter::Courier : public QObject {
     Q_OBJECT
 signals:
     void finished(bool ok, int result);
+    void opened(bool ok);
 };
 
 struct DeviceWriter::Shared {
+    // Set before the thread starts; the thread drops it when it ends.
     std::shared_ptr<HidConnection> connection;
     WakeFd stopFd;
 
@@ -26,7 +30,9 @@ struct DeviceWriter::Shared {
     std::condition_variable wake;
     std::deque<std::vector<std::uint8_t>> queue;
     bool stop = false;
-    bool writing = false; // the thread is inside a write
+    bool opening = false;    // the thread has still to open the connection
+    bool openFailed = false; // it could not: every write is refused
+    bool writing = false;    // the thread is inside a write
     // Guarded by mutex: null once the owner has stopped the writer.
     std::unique_ptr<Courier> courier;
 
@@ -39,7 +45,7 @@ struct DeviceWriter::Shared {
 };
 
 DeviceWriter::DeviceWriter(std::shared_ptr<HidConnection> connection, QObject* owner,
-                           Finished finished)
+                           Finished finished, Opened opened)
     : shared_(std::make_shared<Shared>()) {
     shared_->connection = std::move(connection);
     shared_->courier = std::make_unique<Courier>();
@@ -52,20 +58,48 @@ DeviceWriter::DeviceWriter(std::shared_ptr<HidConnection> connection, QObject* o
             }
         },
         Qt::QueuedConnection);
+    QObject::connect(
+        shared_->courier.get(), &Courier::opened, shared_->courier.get(),
+        [opened = std::move(opened)](bool ok) {
+            if (opened) {
+                opened(ok);
+            }
+        },
+        Qt::QueuedConnection);
+    if (shared_->connection->opensLater()) {
+        shared_->opening = true;
+        if (!startThread()) {
+            // Never opened: dropping the connection here closes nothing.
+            shared_->opening = false;
+            shared_->openFailed = true;
+            emit shared_->courier->opened(false);
+        }
+    }
 }
 
 DeviceWriter::~DeviceWriter() {
     stop();
 }
 
+bool DeviceWriter::startThread() {
+    try {
+        std::thread(&DeviceWriter::run, shared_).detach();
+    } catch (const std::system_error& e) {
+        qCWarning(linkLog) << "the device's writer thread could not be started:" << e.what();
+        return false;
+    }
+    threadStarted_ = true;
+    return true;
+}
+
 bool DeviceWriter::submit(const std::uint8_t* data, std::size_t length) {
     bool atOnce = false;
     {
         std::lock_guard lock(shared_->mutex);
-        if (shared_->stop) {
+        if (shared_->stop || shared_->openFailed) {
             return false;
         }
-        atOnce = shared_->queue.empty() && !shared_->writing;
+        atOnce = shared_->queue.empty() && !shared_->writing && !shared_->opening;
     }
     if (atOnce) {
         // The thread is idle and only this thread hands reports over, so nothing overtakes.
@@ -84,9 +118,11 @@ bool DeviceWriter::submit(const std::uint8_t* data, std::size_t length) {
         shared_->queue.emplace_back(data, data + length);
         shared_->wake.notify_all();
     }
-    if (!threadStarted_) {
-        threadStarted_ = true;
-        std::thread(&DeviceWriter::run, shared_).detach();
+    if (!threadStarted_ && !startThread()) {
+        // No thread runs yet, so the report just queued is the last one: take it back.
+        std::lock_guard lock(shared_->mutex);
+        shared_->queue.pop_back();
+        return false;
     }
     return true;
 }
@@ -94,6 +130,10 @@ bool DeviceWriter::submit(const std::uint8_t* data, std::size_t length) {
 int DeviceWriter::pending() const {
     std::lock_guard lock(shared_->mutex);
     return static_cast<int>(shared_->queue.size()) + (shared_->writing ? 1 : 0);
+}
+
+std::shared_ptr<HidConnection> DeviceWriter::connection() const {
+    return shared_->connection;
 }
 
 void DeviceWriter::stop() {
@@ -112,8 +152,46 @@ void DeviceWriter::stop() {
     // courier is deleted here, on the owner's thread, after the thread can no longer reach it.
 }
 
-// The thread owns a share of the state, so it may end after the writer object has gone.
+// The thread owns a share of the state, so it may end after the writer object has gone. It
+// opens a connection that opens later, and drops the connection before it ends: whether the
+// close of the node waits on the system or not, it does so here.
 void DeviceWriter::run(std::shared_ptr<Shared> s) {
+    struct DropConnection {
+        Shared& s;
+        ~DropConnection() {
+            // The owner no longer touches the connection once it has stopped the writer.
+            std::shared_ptr<HidConnection> last;
+            std::lock_guard lock(s.mutex);
+            if (s.stop) {
+                last = std::move(s.connection);
+            }
+        } // last goes here, outside the lock
+    } drop{*s};
+    bool opening = false;
+    {
+        std::lock_guard lock(s->mutex);
+        opening = s->opening && !s->stop; // a writer stopped before its open opens nothing
+    }
+    if (opening) {
+        const bool ok = s->connection->open();
+        std::size_t refused = 0;
+        {
+            std::lock_guard lock(s->mutex);
+            s->opening = false;
+            s->openFailed = !ok;
+            if (!ok) {
+                refused = s->queue.size();
+                s->queue.clear();
+            }
+            if (s->courier) {
+                emit s->courier->opened(ok);
+            }
+        }
+        // Reports handed over while the device was being opened fail with it.
+        for (std::size_t i = 0; i < refused; ++i) {
+            s->notify(false, kLinkFailed);
+        }
+    }
     for (;;) {
         std::vector<std::uint8_t> report;
         {

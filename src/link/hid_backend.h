@@ -50,6 +50,17 @@ public:
     // kLinkGone or kLinkFailed.
     virtual int write(const std::uint8_t* data, std::size_t length, int stopFd) = 0;
 
+    // Whether open() must run before the first read or write. A connection to a system device
+    // says so: opening and closing its node wait on the kernel's lock that a write in progress
+    // holds, so both happen on the device's writer thread, never on the window's thread. The
+    // writer thread calls open() first and drops the last reference to the connection.
+    virtual bool opensLater() const { return false; }
+
+    // Called once, on the device's writer thread, when opensLater() says so. False when the
+    // device cannot be opened for reading and writing (no access, gone, another device took
+    // its place); read and write then give kLinkFailed.
+    virtual bool open() { return true; }
+
     // Writes one output report on the calling thread when that never waits (an in-process
     // device that takes reports into memory); kLinkWouldWait when the device's writer must do
     // it. Same results as write otherwise.
@@ -66,8 +77,9 @@ public:
     // new ones come last where the backend can tell).
     virtual std::vector<HidDeviceInfo> enumerate() = 0;
 
-    // Opens the device that enumeration described by info for reading and writing, or returns
-    // null when that is not allowed or the device has gone (or another device took its path).
+    // The connection to the device that enumeration described by info, or null when it may not
+    // be opened for reading and writing or has gone (or another device took its path). A
+    // connection that opensLater() is opened by the device's writer thread, not here.
     virtual std::unique_ptr<HidConnection> openReadWrite(const HidDeviceInfo& info) = 0;
 
     // Something a connection saw (a hang-up, a vanished device) says the list may be stale:

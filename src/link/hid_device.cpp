@@ -20,6 +20,7 @@ QString HidDevice::productName() const {
 }
 
 bool HidDevice::writeReport(const std::uint8_t* data, std::size_t length) {
+    startWriter();
     if (!pluggedIn_ || !writer_ || !data || length == 0 ||
         length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return false;
@@ -45,13 +46,18 @@ void HidDevice::setDataHandler(DataHandler handler) {
 
 // Input reports of length 0 mean the device sends none: no thread is started. A length of 1
 // means reports that hold only their report ID; they are read and delivered with size 0.
+// The reading thread starts once the writer's thread has opened the device.
 void HidDevice::startReadingIfAllowed() {
-    if (reader_ || !handler_ || !checkedOut_ || !pluggedIn_ || !readWrite_ || !connection_ ||
+    if (reader_ || !handler_ || !checkedOut_ || !pluggedIn_ || !readWrite_ ||
         info_.inputReportLength == 0) {
         return;
     }
+    startWriter();
+    if (!writer_ || !linkOpen_) {
+        return;
+    }
     reader_ = std::make_unique<ReadThread>(
-        connection_, info_.inputReportLength, this,
+        writer_->connection(), info_.inputReportLength, this,
         [this](const std::uint8_t* report, std::size_t length) { deliver(report, length); },
         [this](int result) { onLinkFailure(result); });
 }
@@ -68,6 +74,8 @@ void HidDevice::markUnplugged() {
     close();
 }
 
+// The reader goes first: it holds a reference to the connection, and the last one, which
+// closes a system device, must be dropped by the writer's thread.
 void HidDevice::close() {
     stopReading();
     if (writer_) {
@@ -75,20 +83,43 @@ void HidDevice::close() {
         writer_.reset();
     }
     connection_.reset();
+    linkOpen_ = false;
 }
 
+// Asks the backend for the connection; a system device is not opened yet (see startWriter).
 void HidDevice::reopen() {
-    if (connection_ || !pluggedIn_) {
+    if (connection_ || writer_ || !pluggedIn_) {
         return;
     }
     connection_ = backend_.openReadWrite(info_);
     readWrite_ = connection_ != nullptr;
-    if (connection_) {
-        writer_ = std::make_unique<DeviceWriter>(
-            connection_, this, [this](bool ok, int result) { onWriteFinished(ok, result); });
-    }
-    qCDebug(linkLog).noquote() << "open" << QString::fromStdString(info_.path)
+    qCDebug(linkLog).noquote() << "check-out" << QString::fromStdString(info_.path)
                                << (readWrite_ ? "for reading and writing" : "failed: no access");
+}
+
+// The device is opened only when the program reads or writes it, by the writer's thread.
+void HidDevice::startWriter() {
+    if (writer_ || !connection_ || !checkedOut_ || !pluggedIn_) {
+        return;
+    }
+    linkOpen_ = !connection_->opensLater();
+    writer_ = std::make_unique<DeviceWriter>(
+        std::move(connection_), this, [this](bool ok, int result) { onWriteFinished(ok, result); },
+        [this](bool ok) { onOpened(ok); });
+}
+
+// A device that enumeration judged accessible but that could not be opened loses its access;
+// the backend is asked to look at the list again, which tells the window.
+void HidDevice::onOpened(bool ok) {
+    qCDebug(linkLog).noquote() << "open" << QString::fromStdString(info_.path)
+                               << (ok ? "for reading and writing" : "failed");
+    if (!ok) {
+        readWrite_ = false;
+        onLinkFailure(kLinkFailed);
+        return;
+    }
+    linkOpen_ = true;
+    startReadingIfAllowed();
 }
 
 void HidDevice::deliver(const std::uint8_t* report, std::size_t length) {

@@ -35,8 +35,8 @@ public:
     std::uint16_t outputReportLength() const { return info_.outputReportLength; }
     const std::string& path() const { return info_.path; }
     const HidDeviceInfo& info() const { return info_; }
-    // Whether the device could be opened for reading and writing when it was checked out;
-    // before that, whether enumeration judged that it may be.
+    // Whether the device may be opened for reading and writing: judged at check-out (for a
+    // system device from its access rights, without opening it), false once an open failed.
     bool hasReadWriteAccess() const { return readWrite_; }
     bool isPluggedIn() const { return pluggedIn_; }
     bool isCheckedOut() const { return checkedOut_; }
@@ -64,7 +64,9 @@ private:
     friend class DeviceController;
     void markUnplugged(); // the device has gone: stop reading and writing, close
     void close();         // stop reading and writing, drop the connection
-    void reopen();        // open again if closed; renews the read/write access
+    void reopen();        // take a connection again if closed; renews the read/write access
+    void startWriter();   // the writer, whose thread opens the device first when it must
+    void onOpened(bool ok);
     void deliver(const std::uint8_t* report, std::size_t length);
     void onLinkFailure(int result);
     void onWriteFinished(bool ok, int result);
@@ -73,11 +75,12 @@ private:
 
     HidBackend& backend_;
     HidDeviceInfo info_;
-    std::shared_ptr<HidConnection> connection_;
+    std::shared_ptr<HidConnection> connection_; // until the writer takes it
     std::unique_ptr<DeviceWriter> writer_;
     DataHandler handler_;
     std::unique_ptr<ReadThread> reader_;
     bool readWrite_ = false;
+    bool linkOpen_ = false; // the connection is open and may be read
     bool pluggedIn_ = true;
     bool checkedOut_ = false;
     bool refreshAsked_ = false; // a failure asked for a new look at the list once

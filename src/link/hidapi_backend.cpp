@@ -11,6 +11,8 @@
 
 #include <fcntl.h>
 #include <map>
+#include <mutex>
+#include <set>
 #include <unistd.h>
 
 namespace hidlink {
@@ -48,6 +50,31 @@ HidDeviceInfo infoOf(const hid_device_info& d, const ReportLengths& lengths) {
     return info;
 }
 
+// Devices whose node could not be opened although its rights allow it, by identity: the writer
+// thread adds to it, enumeration reads it. Such a device is listed without read/write access
+// until it goes, so the list change tells the window at once and no later pass tries again.
+class FailedOpens {
+public:
+    void add(const std::string& identity) {
+        std::lock_guard lock(mutex_);
+        identities_.insert(identity);
+    }
+    bool contains(const std::string& identity) const {
+        std::lock_guard lock(mutex_);
+        return identities_.contains(identity);
+    }
+    // Forgets devices that are no longer listed.
+    void keepOnly(const std::set<std::string>& present) {
+        std::lock_guard lock(mutex_);
+        std::erase_if(identities_,
+                      [&present](const std::string& id) { return !present.contains(id); });
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::set<std::string> identities_;
+};
+
 } // namespace
 
 struct HidapiBackend::Impl {
@@ -55,10 +82,12 @@ struct HidapiBackend::Impl {
         std::string identity;
         HidrawNode node;
         bool numberedReports = false;
+        bool readWrite = false;
     };
     bool available = false;
     // The nodes the latest enumeration returned: only these are ever opened.
     std::map<std::string, Listed> listed;
+    std::shared_ptr<FailedOpens> failedOpens = std::make_shared<FailedOpens>();
     UdevMonitor* monitor = nullptr;
 };
 
@@ -86,6 +115,7 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
     // hidapi's enumeration reads sysfs and udev only; it opens no device. Always (0, 0):
     // hidapi 0.13.1 overruns a buffer when given a vendor or product filter.
     hid_device_info* list = hid_enumerate(0, 0);
+    std::set<std::string> identities;
     for (const hid_device_info* cur = list; cur; cur = cur->next) {
         // hidapi lists a device once per top-level usage; the path names the device.
         if (!cur->path || *cur->path == '\0' || d->listed.contains(cur->path)) {
@@ -99,22 +129,30 @@ std::vector<HidDeviceInfo> HidapiBackend::enumerate() {
         const ReportLengths lengths = lengthsOf(cur->path);
         HidDeviceInfo info = infoOf(*cur, lengths);
         info.identity = identityOf(info.path, *node);
-        // Judged from the node's rights, without opening it: the device is opened when the
-        // program checks it out.
-        info.readWrite = ::faccessat(AT_FDCWD, cur->path, R_OK | W_OK, AT_EACCESS) == 0;
-        d->listed.emplace(info.path, Impl::Listed{info.identity, *node, lengths.numberedReports});
+        // Judged from the node's rights, without opening it: only the display is ever opened,
+        // by its own writer thread.
+        info.readWrite = ::faccessat(AT_FDCWD, cur->path, R_OK | W_OK, AT_EACCESS) == 0 &&
+                         !d->failedOpens->contains(info.identity);
+        identities.insert(info.identity);
+        d->listed.emplace(
+            info.path, Impl::Listed{info.identity, *node, lengths.numberedReports, info.readWrite});
         result.push_back(std::move(info));
     }
     hid_free_enumeration(list);
+    d->failedOpens->keepOnly(identities);
     return result;
 }
 
 std::unique_ptr<HidConnection> HidapiBackend::openReadWrite(const HidDeviceInfo& info) {
     const auto known = d->listed.find(info.path);
-    if (!d->available || known == d->listed.end() || known->second.identity != info.identity) {
-        return nullptr; // not listed now, or another device has the node since
+    if (!d->available || known == d->listed.end() || known->second.identity != info.identity ||
+        !known->second.readWrite) {
+        return nullptr; // not listed now, another device has the node since, or no access
     }
-    return openHidrawNode(info.path, known->second.node, known->second.numberedReports);
+    // Nothing is opened here: the connection opens the node on the device's writer thread.
+    return std::make_unique<HidrawConnection>(
+        info.path, known->second.node, known->second.numberedReports,
+        [failed = d->failedOpens, identity = info.identity] { failed->add(identity); });
 }
 
 } // namespace hidlink

@@ -4,7 +4,8 @@
 // each node's identity and access are judged without opening it, report lengths come from the
 // report descriptor in sysfs, and a device is opened, read and written as a hidraw node
 // (HidrawConnection), never through hidapi's open path, which can write into freed memory when
-// a device vanishes while it opens. Only nodes the latest enumeration returned are opened.
+// a device vanishes while it opens. Only nodes the latest enumeration returned are opened, and
+// only by the device's own writer thread (see HidConnection::opensLater).
 // Hot-plug comes from a udev monitor watched on the window's thread; when no udev daemon runs,
 // the monitor falls back to the kernel's own uevents.
 #include "link/hid_backend.h"

@@ -25,6 +25,9 @@ bool meansGone(int error) {
 }
 
 constexpr short kHangUp = POLLHUP | POLLERR | POLLNVAL;
+// A stand-in descriptor whose other end stopped writing reports POLLRDHUP without POLLHUP and
+// reads as end of file: as gone as a hang-up, or the reader would wake again at once for ever.
+constexpr short kReadHangUp = kHangUp | POLLRDHUP;
 
 } // namespace
 
@@ -36,19 +39,47 @@ HidrawConnection::HidrawConnection(int readFd, int writeFd, bool numberedReports
     }
 }
 
+HidrawConnection::HidrawConnection(std::string path, const HidrawNode& expected,
+                                   bool numberedReports, std::function<void()> openFailed)
+    : numberedReports_(numberedReports), path_(std::move(path)), expected_(expected),
+      openFailed_(std::move(openFailed)) {}
+
 HidrawConnection::~HidrawConnection() {
-    ::close(readFd_);
-    if (writeFd_ != readFd_) {
+    if (readFd_ >= 0) {
+        ::close(readFd_);
+    }
+    if (writeFd_ >= 0 && writeFd_ != readFd_) {
         ::close(writeFd_);
     }
 }
 
+bool HidrawConnection::open() {
+    if (readFd_ >= 0 || path_.empty()) {
+        return readFd_ >= 0;
+    }
+    const int fd = ::open(path_.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
+    struct stat st {};
+    if (fd >= 0 && ::fstat(fd, &st) == 0 && S_ISCHR(st.st_mode) && st.st_rdev == expected_.device &&
+        st.st_ino == expected_.inode) {
+        readFd_ = fd;
+        writeFd_ = fd;
+        return true;
+    }
+    if (fd >= 0) {
+        ::close(fd); // another device took the node
+    }
+    if (openFailed_) {
+        openFailed_();
+    }
+    return false;
+}
+
 int HidrawConnection::read(std::uint8_t* buf, std::size_t capacity, int stopFd) {
-    if (capacity == 0) {
+    if (capacity == 0 || readFd_ < 0) {
         return kLinkFailed;
     }
     for (;;) {
-        const int ready = waitReadyOrStop(readFd_, POLLIN, stopFd);
+        const int ready = waitReadyOrStop(readFd_, POLLIN | POLLRDHUP, stopFd);
         if (ready <= 0) {
             return ready == 0 ? 0 : kLinkFailed;
         }
@@ -62,7 +93,7 @@ int HidrawConnection::read(std::uint8_t* buf, std::size_t capacity, int stopFd) 
 // One read after poll() said the descriptor is ready; kLinkWouldWait to wait again.
 int HidrawConnection::readOnce(std::uint8_t* buf, std::size_t capacity, short revents) {
     if ((revents & POLLIN) == 0) {
-        return (revents & kHangUp) != 0 ? kLinkGone : kLinkWouldWait;
+        return (revents & kReadHangUp) != 0 ? kLinkGone : kLinkWouldWait;
     }
     // Without report IDs the report lands behind the ID byte. A device whose reports hold no
     // data is read into a scratch byte: a read of 0 bytes would never return.
@@ -80,9 +111,9 @@ int HidrawConnection::readOnce(std::uint8_t* buf, std::size_t capacity, short re
         }
         return meansGone(errno) ? kLinkGone : kLinkFailed;
     }
-    if (n == 0 && (numberedReports_ || (revents & kHangUp) != 0)) {
+    if (n == 0 && (numberedReports_ || (revents & kReadHangUp) != 0)) {
         // The end of a stand-in descriptor, or nothing at all: never a report.
-        return (revents & kHangUp) != 0 ? kLinkGone : kLinkWouldWait;
+        return (revents & kReadHangUp) != 0 ? kLinkGone : kLinkWouldWait;
     }
     if (numberedReports_) {
         return static_cast<int>(n);
@@ -91,21 +122,30 @@ int HidrawConnection::readOnce(std::uint8_t* buf, std::size_t capacity, short re
     return into == &scratch ? 1 : static_cast<int>(n) + 1;
 }
 
+// The write is tried first and poll() waited on only when the device said "not now": hidraw
+// nodes report POLLOUT only since Linux 5.5, so waiting for it first would never write on an
+// older system.
 int HidrawConnection::write(const std::uint8_t* data, std::size_t length, int stopFd) {
+    if (writeFd_ < 0) {
+        return kLinkFailed;
+    }
     for (;;) {
+        const ssize_t n = ::write(writeFd_, data, length);
+        if (n >= 0) {
+            return static_cast<int>(n);
+        }
+        if (errno == EINTR) {
+            continue;
+        }
+        if (errno != EAGAIN) {
+            return meansGone(errno) ? kLinkGone : kLinkFailed;
+        }
         const int ready = waitReadyOrStop(writeFd_, POLLOUT, stopFd);
         if (ready <= 0) {
             return ready == 0 ? 0 : kLinkFailed;
         }
         if ((ready & POLLOUT) == 0) {
             return kLinkGone; // hung up
-        }
-        const ssize_t n = ::write(writeFd_, data, length);
-        if (n >= 0) {
-            return static_cast<int>(n);
-        }
-        if (errno != EAGAIN && errno != EINTR) {
-            return meansGone(errno) ? kLinkGone : kLinkFailed;
         }
     }
 }
@@ -116,21 +156,6 @@ std::optional<HidrawNode> statHidrawNode(const std::string& path) {
         return std::nullopt;
     }
     return HidrawNode{st.st_rdev, st.st_ino};
-}
-
-std::unique_ptr<HidConnection> openHidrawNode(const std::string& path, const HidrawNode& expected,
-                                              bool numberedReports) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        return nullptr;
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISCHR(st.st_mode) || st.st_rdev != expected.device ||
-        st.st_ino != expected.inode) {
-        ::close(fd);
-        return nullptr;
-    }
-    return std::make_unique<HidrawConnection>(fd, fd, numberedReports);
 }
 
 } // namespace hidlink

@@ -4,7 +4,6 @@
 #include <cstdint>
 #include <poll.h>
 #include <sys/eventfd.h>
-#include <sys/timerfd.h>
 #include <unistd.h>
 
 namespace hidlink {
@@ -33,24 +32,6 @@ void WakeFd::clear() {
 bool WakeFd::isRaised() const {
     pollfd p{fd_, POLLIN, 0};
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
-}
-
-DeadlineFd::DeadlineFd(int timeoutMs)
-    : fd_(::timerfd_create(CLOCK_MONOTONIC, TFD_CLOEXEC | TFD_NONBLOCK)) {
-    if (fd_ < 0) {
-        return;
-    }
-    itimerspec when{};
-    const long ms = timeoutMs > 0 ? timeoutMs : 0;
-    when.it_value.tv_sec = ms / 1000;
-    when.it_value.tv_nsec = (ms % 1000) * 1000000L + (ms == 0 ? 1 : 0); // 0 would disarm it
-    ::timerfd_settime(fd_, 0, &when, nullptr);
-}
-
-DeadlineFd::~DeadlineFd() {
-    if (fd_ >= 0) {
-        ::close(fd_);
-    }
 }
 
 int waitReadyOrStop(int fd, short events, int stopFd) {

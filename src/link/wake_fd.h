@@ -25,21 +25,6 @@ private:
     int fd_ = -1;
 };
 
-// A descriptor that becomes readable once timeoutMs have passed (at once for 0 or less): the
-// stop of a read or write that must not wait longer than that.
-class DeadlineFd {
-public:
-    explicit DeadlineFd(int timeoutMs);
-    ~DeadlineFd();
-    DeadlineFd(const DeadlineFd&) = delete;
-    DeadlineFd& operator=(const DeadlineFd&) = delete;
-
-    int fd() const { return fd_; }
-
-private:
-    int fd_ = -1;
-};
-
 // Waits until fd is ready for `events` (POLLIN or POLLOUT) or stop becomes readable. Returns
 // the ready events of fd (POLLHUP, POLLERR and POLLNVAL included), 0 when stop woke it first,
 // or -1 when poll() itself failed. Restarts after a signal.

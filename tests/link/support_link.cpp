@@ -1,5 +1,7 @@
 #include "link/support_link.h"
 
+#include "common/deadline_fd.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -85,14 +87,14 @@ std::unique_ptr<hidlink::HidConnection> openPath(hidlink::HidBackend& backend,
 }
 
 int readWithin(hidlink::HidConnection& c, std::uint8_t* buf, std::size_t capacity, int timeoutMs) {
-    const hidlink::DeadlineFd deadline(timeoutMs);
-    return c.read(buf, capacity, deadline.fd());
+    const testsupport::DeadlineFd deadline(timeoutMs);
+    return deadline.valid() ? c.read(buf, capacity, deadline.fd()) : hidlink::kLinkFailed;
 }
 
 int writeWithin(hidlink::HidConnection& c, const std::uint8_t* data, std::size_t length,
                 int timeoutMs) {
-    const hidlink::DeadlineFd deadline(timeoutMs);
-    return c.write(data, length, deadline.fd());
+    const testsupport::DeadlineFd deadline(timeoutMs);
+    return deadline.valid() ? c.write(data, length, deadline.fd()) : hidlink::kLinkFailed;
 }
 
 namespace {

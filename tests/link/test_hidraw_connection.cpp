@@ -10,6 +10,7 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -110,6 +111,10 @@ private slots:
     void readsWholeReports();
     void stopEndsAWaitingReadAndWrite();
     void hangUpMeansGone();
+    void halfClosedStandInMeansGone_data();
+    void halfClosedStandInMeansGone();
+    void writeGoesOutBeforeAnyWait();
+    void boundedWaitWithoutATimerNeverWaits();
     void emptyInputReportsAreReadIntoAScratchByte();
     void windowNeverWaitsForADisplayThatTakesNoData();
     void deviceGoneMakesTheLinkLookAtTheList();
@@ -165,6 +170,58 @@ void TestHidrawConnection::hangUpMeansGone() {
     linktest::Watchdog watchdog("reading a device that hung up");
     QCOMPARE(linktest::readWithin(c, buf, sizeof buf), kLinkGone);
     QCOMPARE(linktest::writeWithin(c, buf, sizeof buf), kLinkGone);
+}
+
+// The other end stopped writing but still reads: poll() says POLLIN and POLLRDHUP, never
+// POLLHUP, and every read gives end of file. That is a device gone, neither a wait that wakes
+// at once for ever nor an empty report.
+void TestHidrawConnection::halfClosedStandInMeansGone_data() {
+    QTest::addColumn<bool>("numbered");
+    QTest::newRow("report IDs") << true;
+    QTest::newRow("no report IDs") << false;
+}
+
+void TestHidrawConnection::halfClosedStandInMeansGone() {
+    QFETCH(bool, numbered);
+    Pair p;
+    QVERIFY(p.ok);
+    HidrawConnection c(::dup(p.program), ::dup(p.program), numbered);
+    QCOMPARE(::shutdown(p.device, SHUT_WR), 0);
+    std::uint8_t buf[65];
+    QCOMPARE(linktest::readWithin(c, buf, sizeof buf, 2000), kLinkGone);
+}
+
+// The stop ends only a wait: a report the node takes at once is written without asking
+// poll() first, since hidraw nodes reported no POLLOUT before Linux 5.5.
+void TestHidrawConnection::writeGoesOutBeforeAnyWait() {
+    Pair p;
+    QVERIFY(p.ok);
+    HidrawConnection c(::dup(p.program), ::dup(p.program), true);
+    hidlink::WakeFd stop;
+    stop.raise();
+    const auto out = bytes({1, 7, 7});
+    QCOMPARE(c.write(out.data(), out.size(), stop.fd()), 3);
+    QCOMPARE(p.receive(), out);
+}
+
+// With no descriptor left for a timer, a bounded read fails at once instead of waiting
+// without an end.
+void TestHidrawConnection::boundedWaitWithoutATimerNeverWaits() {
+    Pair p;
+    QVERIFY(p.ok);
+    HidrawConnection c(::dup(p.program), ::dup(p.program), true);
+    const int lowestFree = ::dup(0);
+    QVERIFY(lowestFree >= 0);
+    ::close(lowestFree);
+    rlimit old{};
+    QCOMPARE(::getrlimit(RLIMIT_NOFILE, &old), 0);
+    rlimit none = old;
+    none.rlim_cur = rlim_t(lowestFree); // every number below is taken
+    QCOMPARE(::setrlimit(RLIMIT_NOFILE, &none), 0);
+    std::uint8_t buf[65];
+    const int n = linktest::readWithin(c, buf, sizeof buf, 200);
+    ::setrlimit(RLIMIT_NOFILE, &old);
+    QCOMPARE(n, hidlink::kLinkFailed);
 }
 
 // A device without report IDs whose largest input report holds no data: each report arrives

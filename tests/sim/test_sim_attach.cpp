@@ -1,5 +1,5 @@
 // The simulated display plugged on the virtual bus answers what is written to it.
-#include "link/wake_fd.h"
+#include "common/deadline_fd.h"
 #include "sim/sim_attach.h"
 
 #include <QtTest>
@@ -21,8 +21,9 @@ Bytes frame(std::uint8_t code) {
 
 int readOne(hidlink::HidConnection& c, Bytes& into, int timeoutMs = kReadTimeoutMs) {
     into.assign(128, 0);
-    const hidlink::DeadlineFd deadline(timeoutMs);
-    const int n = c.read(into.data(), into.size(), deadline.fd());
+    const testsupport::DeadlineFd deadline(timeoutMs);
+    const int n =
+        deadline.valid() ? c.read(into.data(), into.size(), deadline.fd()) : hidlink::kLinkFailed;
     into.resize(n > 0 ? std::size_t(n) : 0);
     return n;
 }

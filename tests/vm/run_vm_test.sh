@@ -12,7 +12,7 @@ set -uo pipefail
 work=$1
 shift
 here=$(cd "$(dirname "$0")" && pwd)
-vm_timeout=${TARVIK_VM_TIMEOUT:-300}
+vm_timeout=${TARVIK_VM_TIMEOUT:-450}
 
 fail() {
   echo "FAIL: $*"

@@ -206,7 +206,7 @@ gadget_create() {
     echo 0 >$gadget/functions/hid.usb0/subclass &&
     echo 65 >$gadget/functions/hid.usb0/report_length &&
     tarvik-uhid-display --descriptor >$gadget/functions/hid.usb0/report_desc &&
-    ln -s $gadget/functions/hid.usb0 $gadget/configs/c.1/
+    { [ -e $gadget/configs/c.1/hid.usb0 ] || ln -s $gadget/functions/hid.usb0 $gadget/configs/c.1/; }
 }
 
 # The sysfs path of the gadget's hidraw node on the host side, when there is one.
@@ -286,10 +286,63 @@ step_udev_rule() {
   return $ok
 }
 
+# --- The display over real USB ---
+# The same gadget, named "Orvalin" and answered by vm_gadget_display (the simulated display on
+# the gadget's /dev/hidg0): the tool's output reports travel through usbhid and dummy_hcd, so a
+# display that takes no data makes the kernel's write wait for the USB time-out (5 s) while it
+# holds the lock of every HID node, which uhid never does.
+
+gadget_pid=
+
+# Makes the gadget when an earlier step has not, and plugs it in through vm_gadget_display.
+gadget_start() {
+  mkdir -p /run/udev
+  [ -e $gadget/configs/c.1/hid.usb0 ] || gadget_create ||
+    { echo "  the USB gadget could not be made"; return 1; }
+  printf '%s' Orvalin >$gadget/strings/0x409/product || return 1
+  vm_gadget_display $gadget >/tmp/gadget.log 2>&1 &
+  gadget_pid=$!
+  tries=0
+  until grep -q '^ready ' /tmp/gadget.log && [ -n "$(gadget_hidraw)" ]; do
+    if ! kill -0 "$gadget_pid" 2>/dev/null || [ "$tries" -ge 300 ]; then
+      echo "  the gadget did not become ready"
+      gadget_stop
+      return 1
+    fi
+    tries=$((tries + 1))
+    usleep 100000
+  done
+  echo "  gadget on $(gadget_hidraw)"
+}
+
+gadget_stop() {
+  [ -n "$gadget_pid" ] || return 0
+  kill -TERM "$gadget_pid" 2>/dev/null
+  wait "$gadget_pid" 2>/dev/null
+  gadget_pid=
+  sed 's/^/  gadget: /' /tmp/gadget.log
+}
+
+with_gadget() {
+  gadget_start || return 1
+  "$@"
+  rc=$?
+  gadget_stop
+  return $rc
+}
+
+gadget_window() { as_tool vm_window_check "$1" "$gadget_pid"; }
+
+step_gadget_cli_settings() { with_gadget cli_settings_roundtrip; }
+step_gadget_window_settings() { with_gadget as_tool vm_window_check gadget-settings; }
+step_gadget_window_stall() { with_gadget gadget_window gadget-stall; }
+step_gadget_window_unplug() { with_gadget gadget_window gadget-unplug; }
+
 STEPS="link_connect_replug link_no_access link_stop window_connect_replug
   window_quick_replug_held window_quick_replug_no_access window_change_event window_idle
   cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access
-  udev_rule_order udev_rule"
+  udev_rule_order udev_rule
+  gadget_cli_settings gadget_window_settings gadget_window_stall gadget_window_unplug"
 
 run_step() {
   name=$1

@@ -13,6 +13,13 @@
 //                              followed by a "change" uevent (what `udevadm trigger` sends),
 //                              connects without being plugged in again.
 //   idle                       a connected display with nothing to say: the link's threads sleep.
+//   gadget-settings            over the USB gadget display (vm_gadget_display): read and save
+//                              settings.
+//   gadget-stall PID           the gadget (PID of vm_gadget_display) stops taking data while the
+//                              window sends and another HID device comes and goes: the window's
+//                              thread never waits; answers once the gadget takes data again.
+//   gadget-unplug PID          the gadget is unplugged during a stuck write: "Disconnected", and
+//                              the display plugged in again answers.
 //
 // Prints one "CHECK <name>: PASS|FAIL <details>" line per check; exits 0 only when all pass.
 // Every wait is bounded.
@@ -20,6 +27,7 @@
 #include "startup/backend_choice.h"
 #include "uhid/uhid_node.h"
 #include "vm_check_support.h"
+#include "vm_gadget_checks.h"
 #include "vm_thread_wakes.h"
 #include "vm_window_probe.h"
 
@@ -175,7 +183,8 @@ void runIdle(Checks& checks, app::TFMain& w) {
 
 int usage() {
     std::fprintf(stderr, "usage: vm_window_check replug | quick-replug held|no-access PID"
-                         " | change-event | idle\n");
+                         " | change-event | idle | gadget-settings | gadget-stall PID"
+                         " | gadget-unplug PID\n");
     return 2;
 }
 
@@ -187,7 +196,11 @@ int main(int argc, char** argv) {
     const bool quick = mode == "quick-replug" && argc == 4 &&
                        (std::string(argv[2]) == "held" || std::string(argv[2]) == "no-access") &&
                        std::atoi(argv[3]) > 0;
-    if (!(quick || (argc == 2 && (mode == "replug" || mode == "change-event" || mode == "idle")))) {
+    const bool gadget =
+        (mode == "gadget-stall" || mode == "gadget-unplug") && argc == 3 && std::atoi(argv[2]) > 0;
+    if (!(quick || gadget ||
+          (argc == 2 && (mode == "replug" || mode == "change-event" || mode == "idle" ||
+                         mode == "gadget-settings")))) {
         return usage();
     }
     startup::Backend backend(startup::BackendChoice{});
@@ -204,6 +217,12 @@ int main(int argc, char** argv) {
         runReplug(checks, *w);
     } else if (mode == "change-event") {
         runChangeEvent(checks, *w);
+    } else if (mode == "gadget-settings") {
+        vmcheck::runGadgetSettings(checks, *w);
+    } else if (mode == "gadget-stall") {
+        vmcheck::runGadgetStall(checks, *w, static_cast<pid_t>(std::atoi(argv[2])));
+    } else if (mode == "gadget-unplug") {
+        vmcheck::runGadgetUnplug(checks, *w, static_cast<pid_t>(std::atoi(argv[2])));
     } else {
         runIdle(checks, *w);
     }

@@ -3,6 +3,8 @@
 #include "link/hid_device.h"
 #include "vm_check_support.h"
 
+#include <QPushButton>
+
 namespace vmcheck {
 
 WindowProbe::WindowProbe(app::TFMain& w) : w_(w) {
@@ -38,11 +40,19 @@ bool WindowProbe::waitForNoAccess() {
 }
 
 bool WindowProbe::readSettings(std::string* details) {
+    return clickAndWait(w_.BitBtn2, "IDS_1", details);
+}
+
+bool WindowProbe::saveSettings(std::string* details) {
+    return clickAndWait(w_.BitBtn1, "IDS_0", details);
+}
+
+bool WindowProbe::clickAndWait(QPushButton* button, const char* expectedId, std::string* details) {
     const int before = answers_;
-    w_.BitBtn2->click(); // "Read settings"
+    button->click();
     const bool ok = waitUntil([&] { return answers_ > before; });
     *details = "panel 0: " + panel(0).toStdString();
-    return ok && panel(0) == w_.text("IDS_1");
+    return ok && panel(0) == w_.text(expectedId);
 }
 
 std::string WindowProbe::describe() const {

@@ -28,12 +28,15 @@ public:
     bool waitForNoAccess();
     // Clicks "Read settings" and waits for an answer that shows "Parameters read" in panel 0.
     bool readSettings(std::string* details);
+    // Clicks "Save settings" and waits for an answer that shows "Parameters saved" in panel 0.
+    bool saveSettings(std::string* details);
 
     // Panel 1's texts in the order they were seen, each change once, and the current node.
     std::string describe() const;
 
 private:
     void note();
+    bool clickAndWait(QPushButton* button, const char* expectedId, std::string* details);
 
     app::TFMain& w_;
     QStringList seen_;
