@@ -1,9 +1,10 @@
 #include "config/config_location.h"
 
+#include "config/user_folder.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 #include <QTemporaryFile>
 
 namespace config {
@@ -34,10 +35,7 @@ QString configFilePath(const QString& executableDir, const QString& userConfigDi
 }
 
 QString configFilePath() {
-    const QString userDir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/tarvik");
-    return configFilePath(QCoreApplication::applicationDirPath(), userDir);
+    return configFilePath(QCoreApplication::applicationDirPath(), userConfigFolder());
 }
 
 } // namespace config

@@ -1,7 +1,7 @@
 #pragma once
 // Where config.ini lives: beside the executable when that folder is writable or a config.ini
 // already stands there (a build tree or a portable folder), else in the user's configuration
-// folder ($XDG_CONFIG_HOME/tarvik/).
+// folder (user_folder.h).
 #include <QString>
 
 namespace config {

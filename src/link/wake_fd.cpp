@@ -53,6 +53,11 @@ DeadlineFd::~DeadlineFd() {
     }
 }
 
+int waitRaisedOrStop(const WakeFd& mark, int stopFd) {
+    const int ready = waitReadyOrStop(mark.fd(), POLLIN, stopFd);
+    return ready > 0 ? 1 : ready;
+}
+
 int waitReadyOrStop(int fd, short events, int stopFd) {
     pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, events, 0}};
     for (;;) {

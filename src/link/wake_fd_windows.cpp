@@ -1,0 +1,75 @@
+// The Windows twin of the eventfd and timerfd marks: a manual-reset event for WakeFd and a
+// waitable timer for DeadlineFd, both waited on with WaitForMultipleObjects.
+#include "link/wake_fd.h"
+
+#include <windows.h>
+
+#include <cstdint>
+
+namespace hidlink {
+
+namespace {
+
+// Handles travel as ints; only the low 32 bits of a kernel handle are significant, and a
+// handle widened back by sign extension is the same handle.
+int toFd(HANDLE h) {
+    return h == nullptr ? -1 : static_cast<int>(reinterpret_cast<std::intptr_t>(h));
+}
+
+HANDLE toHandle(int fd) {
+    return reinterpret_cast<HANDLE>(static_cast<std::intptr_t>(fd));
+}
+
+} // namespace
+
+WakeFd::WakeFd() : fd_(toFd(::CreateEventW(nullptr, TRUE, FALSE, nullptr))) {}
+
+WakeFd::~WakeFd() {
+    if (fd_ >= 0) {
+        ::CloseHandle(toHandle(fd_));
+    }
+}
+
+void WakeFd::raise() {
+    ::SetEvent(toHandle(fd_));
+}
+
+void WakeFd::clear() {
+    ::ResetEvent(toHandle(fd_));
+}
+
+bool WakeFd::isRaised() const {
+    return ::WaitForSingleObject(toHandle(fd_), 0) == WAIT_OBJECT_0;
+}
+
+DeadlineFd::DeadlineFd(int timeoutMs) : fd_(toFd(::CreateWaitableTimerW(nullptr, TRUE, nullptr))) {
+    if (fd_ < 0) {
+        return;
+    }
+    // A negative due time is relative, in units of 100 ns; -1 fires at once for 0 or less.
+    const long long ms = timeoutMs > 0 ? timeoutMs : 0;
+    LARGE_INTEGER due;
+    due.QuadPart = ms > 0 ? -ms * 10000 : -1;
+    ::SetWaitableTimer(toHandle(fd_), &due, 0, nullptr, nullptr, FALSE);
+}
+
+DeadlineFd::~DeadlineFd() {
+    if (fd_ >= 0) {
+        ::CloseHandle(toHandle(fd_));
+    }
+}
+
+int waitRaisedOrStop(const WakeFd& mark, int stopFd) {
+    // The stop comes first, so that it wins when both are signalled, as in the poll() twin.
+    const HANDLE handles[2] = {toHandle(stopFd), toHandle(mark.fd())};
+    switch (::WaitForMultipleObjects(2, handles, FALSE, INFINITE)) {
+    case WAIT_OBJECT_0:
+        return 0;
+    case WAIT_OBJECT_0 + 1:
+        return 1;
+    default:
+        return -1;
+    }
+}
+
+} // namespace hidlink
