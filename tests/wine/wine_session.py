@@ -18,7 +18,7 @@ class Program:
         env = dict(env, QT_LOGGING_RULES="tarvik.*=true", QT_FORCE_STDERR_LOGGING="1")
         env.pop("QT_QPA_PLATFORM", None)
         with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen([wine_run, exe, *args], env=env, stdout=log,
+            self.proc = subprocess.Popen([os.path.abspath(wine_run), exe, *args], env=env, stdout=log,
                                          stderr=subprocess.STDOUT,
                                          cwd=os.path.dirname(exe))
 
