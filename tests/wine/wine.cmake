@@ -44,7 +44,7 @@ function(tarvik_wine_test target area)
   if(area STREQUAL "app")
     set(args -platform offscreen)
   endif()
-  add_test(NAME ${target} COMMAND ${TARVIK_WINE_RUN} $<TARGET_FILE:${target}> ${args})
+  add_test(NAME ${target} COMMAND ${TARVIK_WINE_RUN} --qtest $<TARGET_FILE:${target}> ${args})
   set_tests_properties(${target} PROPERTIES LABELS "${area};wine" TIMEOUT 300
                        FIXTURES_REQUIRED wine)
 endfunction()
