@@ -3,9 +3,6 @@
 #include "app/error_box.h"
 #include "version.h"
 
-#include <QFile>
-#include <QFontDatabase>
-
 namespace app {
 
 Application::Application(int& argc, char** argv) : QApplication(argc, argv) {
@@ -22,18 +19,6 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     bool handled = false;
     runGuarded([&] { handled = QApplication::notify(receiver, event); });
     return handled;
-}
-
-void loadDesignFonts() {
-    const char* const candidates[] = {
-        "/usr/share/wine/fonts/tahoma.ttf",
-        "/usr/share/wine/fonts/tahomabd.ttf",
-    };
-    for (const char* path : candidates) {
-        if (QFile::exists(QString::fromLatin1(path))) {
-            QFontDatabase::addApplicationFont(QString::fromLatin1(path));
-        }
-    }
 }
 
 } // namespace app

@@ -12,7 +12,7 @@ public:
 };
 
 // Makes the fonts the window is designed with available: the metric-compatible Tahoma from
-// Debian's fonts-wine when it is installed.
+// Debian's fonts-wine when it is installed; on Windows, Tahoma is the system's own.
 void loadDesignFonts();
 
 } // namespace app

@@ -4,7 +4,7 @@
 #include "cli/commands.h"
 #include "cli/select_displays.h"
 #include "cli/settings_json.h"
-#include "link/hidapi_backend.h"
+#include "link/system_backend.h"
 #include "startup/backend_choice.h"
 #include "version.h"
 
@@ -210,8 +210,7 @@ int runCliMain(const QStringList& arguments, CliIo io) {
         r.err(backend.error());
         return toInt(ExitCode::NoDisplay);
     }
-    const auto* hid = dynamic_cast<const hidlink::HidapiBackend*>(backend.backend());
-    if (hid != nullptr && !hid->isAvailable()) {
+    if (!hidlink::systemBackendAvailable(*backend.backend())) {
         r.err(QStringLiteral("the system's HID devices cannot be reached (hidapi failed to "
                              "start)"));
         return toInt(ExitCode::NoDisplay);

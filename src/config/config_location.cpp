@@ -1,10 +1,10 @@
 #include "config/config_location.h"
 
 #include "config/file_rights.h"
+#include "config/user_folder.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QStandardPaths>
 
 namespace config {
 
@@ -23,10 +23,7 @@ QString configFilePath(const QString& executableDir, const QString& userConfigDi
 }
 
 QString configFilePath() {
-    const QString userDir =
-        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-        QStringLiteral("/tarvik");
-    return configFilePath(QCoreApplication::applicationDirPath(), userDir);
+    return configFilePath(QCoreApplication::applicationDirPath(), userConfigFolder());
 }
 
 } // namespace config

@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <poll.h>
 
 namespace hidlink {
 
@@ -49,7 +48,7 @@ public:
                 }
                 inputReady_.clear(); // raised again by the next report, under this lock
             }
-            const int ready = waitReadyOrStop(inputReady_.fd(), POLLIN, stopFd);
+            const int ready = waitRaisedOrStop(inputReady_, stopFd);
             if (ready <= 0) {
                 return ready == 0 ? 0 : kLinkFailed;
             }
@@ -62,7 +61,7 @@ public:
             if (result != kLinkWouldWait) {
                 return result;
             }
-            const int ready = waitReadyOrStop(writeReady_.fd(), POLLIN, stopFd);
+            const int ready = waitRaisedOrStop(writeReady_, stopFd);
             if (ready <= 0) {
                 return ready == 0 ? 0 : kLinkFailed;
             }

@@ -34,6 +34,11 @@ bool WakeFd::isRaised() const {
     return ::poll(&p, 1, 0) > 0 && (p.revents & POLLIN) != 0;
 }
 
+int waitRaisedOrStop(const WakeFd& mark, int stopFd) {
+    const int ready = waitReadyOrStop(mark.fd(), POLLIN, stopFd);
+    return ready > 0 ? 1 : ready;
+}
+
 int waitReadyOrStop(int fd, short events, int stopFd) {
     pollfd fds[2] = {{stopFd, POLLIN, 0}, {fd, events, 0}};
     for (;;) {

@@ -1,6 +1,6 @@
 #include "startup/backend_choice.h"
 
-#include "link/hidapi_backend.h"
+#include "link/system_backend.h"
 
 namespace startup {
 
@@ -21,7 +21,7 @@ Backend::Backend(const BackendChoice& choice) {
             return;
         }
     } else {
-        owned_ = std::make_unique<hidlink::HidapiBackend>();
+        owned_ = hidlink::makeSystemBackend();
     }
     backend_ = owned_.get();
 }

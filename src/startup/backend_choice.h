@@ -1,5 +1,5 @@
 #pragma once
-// Which HID devices the window and the command-line tool see: the system's (hidapi), one
+// Which HID devices the window and the command-line tool see: the system's, one
 // simulated display on an in-process bus (--simulate), or the devices an emulator announces on
 // a local socket (--emulator PATH).
 #include "link/emulator_bridge.h"
