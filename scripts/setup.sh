@@ -17,6 +17,8 @@ test_packages=(
   udev systemd
   python3 procps
   lintian desktop-file-utils appstream bash-completion man-db  # the package test
+  # The Windows build and its tests under Wine; Qt for Windows comes prebuilt from ../shared.
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build wine64 nsis
 )
 
 wanted=("${run_packages[@]}")

@@ -2,7 +2,8 @@
 # Installs what is missing, checks that every C++ file keeps the repository's .clang-format,
 # builds everything with warnings as errors and runs every test: the plain build (with the virtual-machine test of the real HID path and the Debian package),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build, then the ThreadSanitizer build
-# of the link tests, then each fuzzer for a bounded time.
+# of the link tests, then the Windows build with its tests under Wine and its zip and
+# installer, then each fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
@@ -31,6 +32,7 @@ export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 run_preset dev
 run_preset asan
 run_preset tsan --target tests_link
+run_preset windows
 
 echo "=== fuzzing"
 scripts/fuzz.sh

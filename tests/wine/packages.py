@@ -1,0 +1,138 @@
+#!/usr/bin/env python3
+"""The Windows packages: `cpack -G ZIP` and `cpack -G NSIS` in the build tree.
+
+The zip holds exactly the two executables, the DLLs and plugins they load, the MinGW runtime
+and the licence folder; every DLL that an executable or DLL of it imports is in the zip or is
+Windows' own; tarvik-cli.exe runs from the unpacked folder under Wine with nothing else on its
+path. The installer installs silently under Wine with its Start-menu entry and uninstaller, and
+the uninstaller takes everything away again. Prints the sizes of both.
+
+Usage: packages.py WINE_RUN BUILD_DIR OBJDUMP
+"""
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import zipfile
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+from x11_session import fail  # noqa: E402
+
+EXPECTED = {
+    "tarvik.exe", "tarvik-cli.exe",
+    "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Network.dll",
+    "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
+    "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
+    "licences/Qt-SOURCE.txt", "licences/LGPL-3", "licences/GPL-3", "licences/Qt-copyright.txt",
+    "licences/MinGW-w64-winpthreads-copyright.txt", "licences/MinGW-w64-gcc-runtime-copyright.txt",
+}
+
+
+def cpack(build, generator):
+    r = subprocess.run(["cpack", "-G", generator], cwd=build, capture_output=True, text=True,
+                       timeout=600)
+    if r.returncode != 0:
+        fail(f"cpack -G {generator} failed:\n{r.stdout}\n{r.stderr}")
+    ext = {"ZIP": "zip", "NSIS": "exe"}[generator]
+    found = glob.glob(os.path.join(build, f"tarvik-*-win64.{ext}"))
+    if len(found) != 1:
+        fail(f"cpack -G {generator} made {found}")
+    print(f"{os.path.basename(found[0])}: {os.path.getsize(found[0]) / 1e6:.1f} MB")
+    return found[0]
+
+
+def imports(objdump, path):
+    r = subprocess.run([objdump, "-p", path], capture_output=True, text=True, timeout=60)
+    return re.findall(r"DLL Name: (\S+)", r.stdout)
+
+
+def check_zip(wine_run, zip_path, objdump, work):
+    with zipfile.ZipFile(zip_path) as z:
+        names = [n for n in z.namelist() if not n.endswith("/")]
+        z.extractall(work)
+    top = {n.split("/", 1)[0] for n in names}
+    if len(top) != 1:
+        fail(f"the zip does not unpack into one folder: {sorted(top)}")
+    folder = os.path.join(work, top.pop())
+    inside = {n.split("/", 1)[1] for n in names}
+    if inside != EXPECTED:
+        fail(f"the zip holds {sorted(inside - EXPECTED)} more and {sorted(EXPECTED - inside)} "
+             "less than expected")
+    shipped = {os.path.basename(n).lower() for n in inside if n.endswith(".dll")}
+    system32 = os.path.join(os.environ["WINEPREFIX"], "drive_c", "windows", "system32")
+    system = {n.lower() for n in os.listdir(system32)}
+    for name in sorted(inside):
+        if name.endswith((".exe", ".dll")):
+            for dll in imports(objdump, os.path.join(folder, name)):
+                if dll.lower() not in shipped and dll.lower() not in system:
+                    fail(f"{name} imports {dll}, which neither the zip nor Windows has")
+    print(f"the zip holds {len(inside)} files; every import is in it or Windows' own")
+    # Run from the unpacked folder alone: no Qt or MinGW folder on the path.
+    env = dict(os.environ, WINEPATH="", QT_PLUGIN_PATH="")
+    r = subprocess.run([wine_run, os.path.join(folder, "tarvik-cli.exe"), "--simulate",
+                        "contrast", "get"], env=env, capture_output=True, timeout=180)
+    if r.returncode != 0 or not r.stdout.strip().isdigit():
+        fail(f"tarvik-cli.exe from the zip: exit {r.returncode}, output {r.stdout!r} "
+             f"{r.stderr!r}")
+    print(f"tarvik-cli.exe from the unpacked zip: contrast {r.stdout.decode().strip()}")
+
+
+def wait_for(predicate, what, timeout=120):
+    deadline = time.time() + timeout
+    while time.time() < deadline:
+        if predicate():
+            return
+        time.sleep(0.5)
+    fail(what)
+
+
+def check_installer(wine_run, installer):
+    drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
+    target = os.path.join(drive_c, "Program Files", "Tarvik-MODBUS PC")
+    menu = os.path.join(drive_c, "ProgramData", "Microsoft", "Windows", "Start Menu",
+                        "Programs", "Tarvik-MODBUS PC")
+    r = subprocess.run([wine_run, installer, "/S"], capture_output=True, timeout=300)
+    if r.returncode != 0:
+        fail(f"the installer ended with {r.returncode}: {r.stderr!r}")
+    wait_for(lambda: os.path.exists(os.path.join(target, "Uninstall.exe")),
+             "the installer left no uninstaller")
+    for name in ("tarvik.exe", "tarvik-cli.exe", "Qt6Widgets.dll", "platforms/qwindows.dll"):
+        if not os.path.exists(os.path.join(target, name)):
+            fail(f"the installer did not install {name}")
+    entries = sorted(os.listdir(menu)) if os.path.isdir(menu) else []
+    if "Tarvik-MODBUS PC.lnk" not in entries:
+        fail(f"no Start-menu entry for the window; the menu folder holds {entries}")
+    print(f"installed into Program Files; Start menu: {entries}")
+    r = subprocess.run([wine_run, os.path.join(target, "Uninstall.exe"), "/S"],
+                       capture_output=True, timeout=300)
+    # The uninstaller runs from a copy of itself and returns at once.
+    wait_for(lambda: not os.path.exists(os.path.join(target, "tarvik.exe"))
+             and not os.path.exists(menu), "the uninstaller left the program or its menu entry")
+    left = [os.path.relpath(os.path.join(d, f), target)
+            for d, _, files in os.walk(target) for f in files]
+    if left:
+        fail(f"the uninstaller left {left}")
+    print("uninstalled: the program folder and the Start-menu entry are gone")
+
+
+def main():
+    wine_run, build, objdump = sys.argv[1:4]
+    with open(wine_run) as f:
+        os.environ["WINEPREFIX"] = re.search(r"^WINEPREFIX='(.*)'$", f.read(), re.M).group(1)
+    for old in glob.glob(os.path.join(build, "tarvik-*-win64.*")):
+        os.remove(old)
+    work = tempfile.mkdtemp()
+    try:
+        check_zip(wine_run, cpack(build, "ZIP"), objdump, work)
+        check_installer(wine_run, cpack(build, "NSIS"))
+        print("PASS: the zip and the installer")
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,89 @@
+"""Windows programs of the build under Wine, for the tests: started through wine_run.sh with the
+tool's log switched on and kept in a file, and their windows found on the X server."""
+import os
+import subprocess
+import time
+
+from x11_session import TIMEOUT, fail, geometry, window_titles, xdotool
+
+# Wine's first start of a program in a prefix is slow on a busy machine.
+WINE_TIMEOUT = 3 * TIMEOUT
+
+
+class Program:
+    """One Windows program under Wine; its standard output and error go to a log file."""
+
+    def __init__(self, wine_run, exe, args, env, work):
+        self.log_path = os.path.join(work, os.path.basename(exe) + ".log")
+        env = dict(env, QT_LOGGING_RULES="tarvik.*=true", QT_FORCE_STDERR_LOGGING="1")
+        env.pop("QT_QPA_PLATFORM", None)
+        with open(self.log_path, "wb") as log:
+            self.proc = subprocess.Popen([wine_run, exe, *args], env=env, stdout=log,
+                                         stderr=subprocess.STDOUT,
+                                         cwd=os.path.dirname(exe))
+
+    def log(self):
+        with open(self.log_path, "rb") as f:
+            return f.read().decode(errors="replace")
+
+    def mark(self):
+        """Where the log ends now: expect_log(since=...) looks only at what comes after."""
+        return len(self.log())
+
+    def expect_log(self, *parts, what, since=0):
+        """Waits until one line of the log holds every part, in order."""
+        deadline = time.time() + WINE_TIMEOUT
+        while time.time() < deadline:
+            for line in self.log()[since:].splitlines():
+                at = 0
+                for part in parts:
+                    at = line.find(part, at)
+                    if at < 0:
+                        break
+                    at += len(part)
+                else:
+                    print("log: " + line.strip())
+                    return line
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        fail(f"{what}; the program's log:\n{self.log()}")
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.terminate()
+            try:
+                self.proc.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+                self.proc.wait(timeout=10)
+
+
+def find_window_by_title(env, title, program):
+    """The mapped window whose title is exactly title, found within WINE_TIMEOUT."""
+    deadline = time.time() + WINE_TIMEOUT
+    while time.time() < deadline:
+        r = xdotool(env, "search", "--onlyvisible", "--name", title)
+        for window in r.stdout.split() if r.returncode == 0 else []:
+            if window_titles(env, window)[0] == title:
+                return window
+        if program.proc.poll() is not None:
+            fail(f"the program ended ({program.proc.returncode}) before its window showed; "
+                 f"its log:\n{program.log()}")
+        time.sleep(0.05)
+    fail(f"no window {title!r} appeared; the program's log:\n{program.log()}")
+
+
+# The window's client area (TFMain) and the "Read settings" button's middle in it: GroupBox4 at
+# (8, 0), the button at (494, 351), 141 x 39.
+CLIENT_SIZE = (665, 537)
+READ_SETTINGS = (572, 371)
+
+
+def read_settings_point(env, window):
+    """Where to click "Read settings" in the X window, which holds the client area alone when
+    the window frame is left to a window manager, or Wine's own frame around it too."""
+    _, _, width, height = geometry(env, window)
+    border = max(0, (width - CLIENT_SIZE[0]) // 2)
+    caption = max(0, height - CLIENT_SIZE[1] - border)
+    return str(READ_SETTINGS[0] + border), str(READ_SETTINGS[1] + caption)

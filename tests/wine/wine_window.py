@@ -1,0 +1,76 @@
+#!/usr/bin/env python3
+"""The Windows window under Wine on an X server (Xvfb), through Qt's windows platform plugin.
+
+Starts `tarvik.exe --simulate` and checks what the X server shows: the window is mapped with
+the exact caption (read with xprop), the simulated display is taken ("Connected"), and a click
+on "Read settings" sends the command and gets the display's answer. The tool's own log
+(QT_LOGGING_RULES) tells what happened inside; the X server tells what is seen.
+Prints the time from the start of the process to the window mapped.
+
+Usage: wine_window.py WINE_RUN TARVIK_EXE
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x11_session import expect_title, fail, screenshot, start_xvfb, xdotool  # noqa: E402
+from wine_session import Program, find_window_by_title, read_settings_point  # noqa: E402
+
+CAPTION = "Tarvik-MODBUS PC - 1.00"
+
+
+def main():
+    wine_run, exe = sys.argv[1], sys.argv[2]
+    for tool in ("Xvfb", "xdotool", "xprop"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
+    work = tempfile.mkdtemp()
+    xvfb, display = start_xvfb()
+    env = dict(os.environ, DISPLAY=display)
+    program = None
+    try:
+        # A copy in a folder of its own, so that config.ini beside it is the test's.
+        folder = os.path.join(work, "portable")
+        os.mkdir(folder)
+        shutil.copy2(exe, folder)
+        started = time.monotonic()
+        program = Program(wine_run, os.path.join(folder, os.path.basename(exe)),
+                          ["--simulate"], env, work)
+        window = find_window_by_title(env, CAPTION, program)
+        mapped = time.monotonic() - started
+        print(f"window mapped {mapped:.2f} s after the start")
+        expect_title(env, window, CAPTION, "under Wine")
+        program.expect_log("display at", "taken", what="the simulated display was not taken")
+        before = screenshot(env, window)
+        since = program.mark()
+        xdotool(env, "mousemove", "--window", window, *read_settings_point(env, window),
+                "click", "1")
+        program.expect_log("command sent: 01", what="no ReadSettings after the click",
+                           since=since)
+        program.expect_log("answer dispatched: 01", what="the display's answer was not handled",
+                           since=since)
+        # The answer shows: the status bar's message changes.
+        deadline = time.time() + 10
+        while screenshot(env, window) == before:
+            if time.time() > deadline:
+                fail("the window looks the same after the display answered")
+            time.sleep(0.2)
+        print("the window changed after the answer")
+        if not os.path.exists(os.path.join(folder, "config.ini")):
+            fail("no config.ini beside the executable in a folder that may be written")
+        print("config.ini made beside the executable")
+        print("PASS: the window under Wine")
+    finally:
+        if program is not None:
+            program.stop()
+        xvfb.terminate()
+        xvfb.wait(timeout=10)
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
