@@ -6,33 +6,14 @@
 # Overlapped reading and the device-change notices themselves need a real Windows machine with a
 # display: Wine has no display to read and nothing to plug in.
 #
-# Usage: tests/wine/hid_listing.sh TARVIK_CLI_EXE QT_DIR
-#   QT_DIR: the unpacked Qt for Windows (its DLLs in bin/).
-# Uses WINEPREFIX when it is set (a prefix the caller made); else makes a private one and
-# removes it afterwards.
+# Usage: tests/wine/hid_listing.sh WINE_RUN TARVIK_CLI_EXE
+#   WINE_RUN: the build's wine_run.sh (its prefix made by the wine fixture).
 set -euo pipefail
 
-exe=$(realpath "$1")
-qt=$(realpath "$2")
-wine=${WINE:-/usr/lib/wine/wine64}
+run=$1
+exe=$2
 work=$(mktemp -d)
-cleanup() {
-  # The prefix's server may still hold files in it; it belongs to this run alone when private.
-  if [[ ${WINEPREFIX:-} == "$work/prefix" ]]; then
-    wineserver -k 2>/dev/null || true
-  fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [[ -z ${WINEPREFIX:-} ]]; then
-  export WINEPREFIX=$work/prefix
-fi
-export WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-windows_path() { printf 'Z:%s' "$(realpath "$1" | tr / '\\')"; }
-WINEPATH="$(windows_path "$qt/bin");$(windows_path /usr/lib/gcc/x86_64-w64-mingw32/12-posix)"
-WINEPATH+=";$(windows_path /usr/x86_64-w64-mingw32/lib)"
-export WINEPATH
+trap 'rm -rf "$work"' EXIT
 
 fail() {
   echo "hid_listing: $*" >&2
@@ -43,11 +24,10 @@ fail() {
   exit 1
 }
 
-# Wine hands no variable whose name starts with QT_ to the program: cmd sets them inside.
 run_cli() {
   set +e
-  timeout 300 "$wine" cmd /c "set QT_LOGGING_RULES=tarvik.*=true&& set QT_FORCE_STDERR_LOGGING=1&& \
-$(windows_path "$exe") $*" >"$work/out" 2>"$work/err"
+  QT_LOGGING_RULES='tarvik.*=true' QT_FORCE_STDERR_LOGGING=1 timeout 120 "$run" "$exe" "$@" \
+    >"$work/out" 2>"$work/err"
   rc=$?
   set -e
 }
