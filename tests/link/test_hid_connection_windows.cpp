@@ -6,22 +6,70 @@
 #include "link/handle_windows.h"
 #include "link/hid_connection_windows.h"
 #include "link/read_thread.h"
-#include "link/support_link.h"
 #include "link/wake_fd.h"
 
 #include <QtTest>
 
 #include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 using hidlink::WindowsHidConnection;
-using linktest::readWithin;
-using linktest::writeWithin;
 
 namespace {
+
+constexpr int kWaitMs = 5000;
+
+// A waitable timer that is signalled once timeoutMs have passed: the stop of a read or write
+// that must not wait longer.
+class Deadline {
+public:
+    explicit Deadline(int timeoutMs) : timer_(::CreateWaitableTimerW(nullptr, TRUE, nullptr)) {
+        LARGE_INTEGER due{};
+        due.QuadPart = -10000LL * timeoutMs; // relative, in units of 100 ns
+        if (timer_) {
+            ::SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
+        }
+    }
+    ~Deadline() {
+        if (timer_) {
+            ::CloseHandle(timer_);
+        }
+    }
+    Deadline(const Deadline&) = delete;
+    Deadline& operator=(const Deadline&) = delete;
+    int fd() const { return hidlink::handleToFd(timer_); }
+
+private:
+    HANDLE timer_;
+};
+
+int readWithin(hidlink::HidConnection& c, std::uint8_t* buf, std::size_t capacity) {
+    const Deadline deadline(kWaitMs);
+    return c.read(buf, capacity, deadline.fd());
+}
+
+int writeWithin(hidlink::HidConnection& c, const std::uint8_t* data, std::size_t length) {
+    const Deadline deadline(kWaitMs);
+    return c.write(data, length, deadline.fd());
+}
+
+// Runs fn and ends the whole test program with a failure when it has not returned within
+// kWaitMs: a stop that does not end a waiting read would otherwise hang it.
+void finishesInTime(const char* what, const std::function<void()>& fn) {
+    auto done = std::async(std::launch::async, fn);
+    if (done.wait_for(std::chrono::milliseconds(kWaitMs)) != std::future_status::ready) {
+        std::fprintf(stderr, "FAIL: %s did not finish\n", what);
+        std::_Exit(1);
+    }
+}
 
 constexpr DWORD kPipeBytes = 4096;
 constexpr std::size_t kReportLength = 65; // report ID byte and 64 bytes, as the display's
@@ -102,37 +150,48 @@ void TestHidConnectionWindows::reportsArriveWholeAndInOrder() {
     QVERIFY(pipe.send(2, 0x22));
     std::vector<std::uint8_t> buf(kReportLength);
     for (const auto& [id, fill] : {std::pair{1, 0x11}, std::pair{2, 0x22}}) {
-        QCOMPARE(readWithin(*pipe.connection, buf.data(), buf.size(), 5000), int(kReportLength));
+        QCOMPARE(readWithin(*pipe.connection, buf.data(), buf.size()), int(kReportLength));
         QCOMPARE(int(buf[0]), id);
         QCOMPARE(int(buf[kReportLength - 1]), fill);
     }
 }
 
 // A read that waits is ended by the stop with 0, and the system lets go of it: the next report
-// goes whole to the next read, not into the cancelled one's buffer.
+// goes whole to the next read, not into the stopped one's buffer. Both reads run on one thread
+// that stays alive, as the reading thread does: the system cancels the transfers of a thread
+// that ends by itself, which would hide a stop that leaves its read behind.
 void TestHidConnectionWindows::stopCancelsWaitingReadAndLeavesTheDevice() {
     PipeDevice pipe;
     QVERIFY(pipe.ready());
     hidlink::WakeFd stop;
     QVERIFY(stop.valid());
-    std::vector<std::uint8_t> cancelled(kReportLength, 0xee);
-    std::atomic<int> result{-100};
-    std::thread reader(
-        [&] { result = pipe.connection->read(cancelled.data(), cancelled.size(), stop.fd()); });
+    std::vector<std::uint8_t> stopped(kReportLength, 0xee);
+    std::vector<std::uint8_t> next(kReportLength);
+    std::atomic<int> first{-100};
+    std::atomic<int> second{-100};
+    std::promise<void> sent;
+    std::thread reader([&] {
+        first = pipe.connection->read(stopped.data(), stopped.size(), stop.fd());
+        sent.get_future().wait();
+        second = readWithin(*pipe.connection, next.data(), next.size());
+    });
     QTest::qWait(100);
-    QCOMPARE(result.load(), -100); // still waiting: nothing came
-    {
-        const linktest::Watchdog watchdog("a stopped read", 5000);
-        stop.raise();
-        reader.join();
-    }
-    QCOMPARE(result.load(), 0);
+    QCOMPARE(first.load(), -100); // still waiting: nothing came
+    stop.raise();
+    finishesInTime("a stopped read", [&] {
+        while (first == -100) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    QCOMPARE(first.load(), 0);
 
-    QVERIFY(pipe.send(7, 0x77));
-    std::vector<std::uint8_t> buf(kReportLength);
-    QCOMPARE(readWithin(*pipe.connection, buf.data(), buf.size(), 5000), int(kReportLength));
-    QCOMPARE(int(buf[0]), 7);
-    QCOMPARE(cancelled, std::vector<std::uint8_t>(kReportLength, 0xee));
+    const bool delivered = pipe.send(7, 0x77);
+    sent.set_value();
+    finishesInTime("the read after a stop", [&] { reader.join(); });
+    QVERIFY(delivered);
+    QCOMPARE(second.load(), int(kReportLength));
+    QCOMPARE(int(next[0]), 7);
+    QCOMPARE(stopped, std::vector<std::uint8_t>(kReportLength, 0xee));
 }
 
 void TestHidConnectionWindows::writeArrivesWhole() {
@@ -141,7 +200,7 @@ void TestHidConnectionWindows::writeArrivesWhole() {
     std::vector<std::uint8_t> report(kReportLength, 0);
     report[0] = 1;
     report[1] = 6; // ReadContrast
-    QCOMPARE(writeWithin(*pipe.connection, report.data(), report.size(), 5000), int(kReportLength));
+    QCOMPARE(writeWithin(*pipe.connection, report.data(), report.size()), int(kReportLength));
     QCOMPARE(pipe.receive(), report);
 }
 
@@ -150,7 +209,7 @@ void TestHidConnectionWindows::vanishedDeviceFailsTheRead() {
     QVERIFY(pipe.ready());
     pipe.closeDevice();
     std::vector<std::uint8_t> buf(kReportLength);
-    QVERIFY(readWithin(*pipe.connection, buf.data(), buf.size(), 5000) < 0);
+    QVERIFY(readWithin(*pipe.connection, buf.data(), buf.size()) < 0);
 }
 
 // The reading thread sleeps in the overlapped read, hands each report to this thread in order,
@@ -173,12 +232,14 @@ void TestHidConnectionWindows::readThreadHandsReportsOver() {
     for (std::uint8_t id = 1; id <= 3; ++id) {
         QVERIFY(pipe.send(id, id));
     }
-    QVERIFY(linktest::processEventsUntil([&] { return ids.size() == 3; }));
+    QTRY_COMPARE_WITH_TIMEOUT(ids.size(), std::size_t(3), kWaitMs);
     QCOMPARE(ids, (std::vector<int>{1, 2, 3}));
     QVERIFY(onThisThread);
-    QVERIFY(linktest::waitUntil([&] { return reader.readsStarted() == 4; }));
-    const linktest::Watchdog watchdog("stopping a reading thread that waits", 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(reader.readsStarted(), 4, kWaitMs); // the fourth read waits
+    // Joins the thread, on this thread as it must be: a stop that did not end the waiting read
+    // would hang here until the test's time-out.
     reader.stop();
+    QVERIFY(!reader.hasFailed());
 }
 
 QTEST_GUILESS_MAIN(TestHidConnectionWindows)
