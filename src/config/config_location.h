@@ -1,7 +1,9 @@
 #pragma once
-// Where config.ini lives: beside the executable when that folder is writable or a config.ini
-// already stands there (a build tree or a portable folder), else in the user's configuration
-// folder (user_folder.h).
+// Where config.ini lives: beside the executable when the running user may write the file
+// there, or may create it in a folder of their own (a build tree or a portable folder); else
+// in the user's configuration folder (user_folder.h: $XDG_CONFIG_HOME/tarvik/ on Linux,
+// %APPDATA%	arvik on Windows). A run as another user, root included, thus never moves where
+// a user's settings live, and a folder of installed programs never receives one.
 #include <QString>
 
 namespace config {

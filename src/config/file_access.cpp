@@ -4,8 +4,10 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include "config/path_walk.h"
+#include "config/temporary_files.h"
+
 #include <cerrno>
-#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,36 +23,31 @@ namespace config {
 
 namespace {
 
-// Closes a descriptor when it goes out of scope.
-class Fd {
-public:
-    explicit Fd(int fd) : fd_(fd) {}
-    ~Fd() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
+// Opened without waiting and without becoming the process's terminal, and never through a
+// link at the last name (the walk has followed those already).
+constexpr int kOpenFlags = O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+bool isSmallRegularFile(const struct stat& st, qint64 maxSize) {
+    return S_ISREG(st.st_mode) && st.st_size <= maxSize;
+}
+
+// The file at place, opened only when it is a regular file: a device put in its place is not
+// opened at all (opening a serial line can change its lines), and the opened file is checked
+// again in case the name was swapped in between. errno is ENOENT when there is no file.
+Fd openRegular(const FilePlace& place, int flags, qint64 maxSize, struct stat& st) {
+    if (::fstatat(place.folder.get(), place.name.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        return Fd();
     }
-    Fd(const Fd&) = delete;
-    Fd& operator=(const Fd&) = delete;
-    int get() const { return fd_; }
-    bool ok() const { return fd_ >= 0; }
-
-private:
-    int fd_;
-};
-
-QByteArray native(const QString& path) {
-    return QFile::encodeName(path);
-}
-
-// Opens without waiting: a FIFO or a device put in the file's place would otherwise hold the
-// window's thread in open() until someone else opens its other end.
-int openNonBlocking(const QString& path, int flags) {
-    return ::open(native(path).constData(), flags | O_NONBLOCK | O_CLOEXEC);
-}
-
-bool isSmallRegularFile(int fd, qint64 maxSize, struct stat& st) {
-    return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size <= maxSize;
+    if (!isSmallRegularFile(st, maxSize)) {
+        errno = EINVAL;
+        return Fd();
+    }
+    Fd fd(::openat(place.folder.get(), place.name.constData(), flags | kOpenFlags));
+    if (fd.ok() && (::fstat(fd.get(), &st) != 0 || !isSmallRegularFile(st, maxSize))) {
+        fd.reset();
+        errno = EINVAL;
+    }
+    return fd;
 }
 
 // In pieces rather than into one buffer of the largest size allowed: a settings file is a few
@@ -92,46 +89,28 @@ bool writeAllAt(int fd, const char* data, qint64 size, off_t offset) {
     return true;
 }
 
-// The file a write goes to. A symbolic link is written through, so the link stays and its
-// target gets the new text; but only a link that the user or root owns: another user's link
-// could send the write to any file the user may write.
-constexpr int kMaxLinks = 40;
-
-std::optional<QString> writeTarget(const QString& path) {
-    QString current = path;
-    for (int hop = 0; hop <= kMaxLinks; ++hop) {
-        struct stat st {};
-        if (::lstat(native(current).constData(), &st) != 0) {
-            // A missing file is made; a link that leads nowhere is not followed.
-            return (errno == ENOENT && hop == 0) ? std::optional<QString>(current) : std::nullopt;
-        }
-        if (!S_ISLNK(st.st_mode)) {
-            return current;
-        }
-        if (st.st_uid != ::geteuid() && st.st_uid != 0) {
-            return std::nullopt;
-        }
-        current = QFile::symLinkTarget(current);
-        if (current.isEmpty()) {
-            return std::nullopt;
-        }
+// A new or renamed name lasts through a power cut only once its folder is on the disk too.
+// File systems that cannot sync a folder say so with EINVAL; their names are kept otherwise.
+bool syncFolder(const FilePlace& place) {
+    const Fd folder(::openat(place.folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.ok()) {
+        return true; // a folder the user may not read cannot be synced by the user
     }
-    return std::nullopt;
+    return ::fsync(folder.get()) == 0 || errno == EINVAL;
 }
 
 // A new file, made only if nothing of that name exists yet; removed again if its content
 // cannot be written whole.
-bool createWith(const QString& target, const QByteArray& data) {
-    const QByteArray name = native(target);
-    const Fd fd(
-        ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+bool createWith(const FilePlace& place, const QByteArray& data) {
+    const Fd fd(::openat(place.folder.get(), place.name.constData(),
+                         O_WRONLY | O_CREAT | O_EXCL | kOpenFlags, 0666));
     if (!fd.ok()) {
         return false;
     }
     if (writeAllAt(fd.get(), data.constData(), data.size(), 0) && ::fsync(fd.get()) == 0) {
-        return true;
+        return syncFolder(place);
     }
-    ::unlink(name.constData());
+    ::unlinkat(place.folder.get(), place.name.constData(), 0);
     return false;
 }
 
@@ -141,27 +120,31 @@ bool mayReplace(const struct stat& st) {
     return st.st_nlink == 1 && st.st_uid == ::geteuid() && st.st_gid == ::getegid();
 }
 
-enum class Replaced { Done, Failed, NoRoom };
+enum class Replaced { Done, Failed, NotReplaceable };
 
 // The new content in a new file beside the old one, with the old one's mode, flushed to the
-// disk and renamed over it: a failure on the way leaves the old text whole.
-Replaced replaceWith(const QString& target, mode_t mode, const QByteArray& data) {
-    const QFileInfo info(target);
-    QByteArray temp =
-        native(info.absolutePath() + QStringLiteral("/.") + info.fileName() + ".XXXXXX");
-    const Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (!fd.ok()) {
-        return Replaced::NoRoom;
+// disk and renamed over it: a failure on the way leaves the old text whole. Where no file can
+// be made beside it or the name cannot be replaced (a file mounted on its own answers EBUSY,
+// other file systems EXDEV or EPERM), the caller writes in place instead.
+Replaced replaceWith(const FilePlace& place, mode_t mode, const QByteArray& data) {
+    const int folder = place.folder.get();
+    const std::optional<Temporary> temp = createTemporary(folder, place.name);
+    if (!temp) {
+        return Replaced::NotReplaceable;
     }
-    const bool written = ::fchmod(fd.get(), mode & 07777) == 0 &&
-                         writeAllAt(fd.get(), data.constData(), data.size(), 0) &&
-                         ::fsync(fd.get()) == 0 &&
-                         ::rename(temp.constData(), native(target).constData()) == 0;
+    const char* tempName = temp->name.constData();
+    const bool written = ::fchmod(temp->fd.get(), mode & 07777) == 0 &&
+                         writeAllAt(temp->fd.get(), data.constData(), data.size(), 0) &&
+                         ::fsync(temp->fd.get()) == 0;
     if (!written) {
-        ::unlink(temp.constData());
+        ::unlinkat(folder, tempName, 0);
         return Replaced::Failed;
     }
-    return Replaced::Done;
+    if (::renameat(folder, tempName, folder, place.name.constData()) != 0) {
+        ::unlinkat(folder, tempName, 0);
+        return Replaced::NotReplaceable;
+    }
+    return syncFolder(place) ? Replaced::Done : Replaced::Failed;
 }
 
 // The same file keeps its name, owner and other links. The part beyond the old end goes
@@ -181,9 +164,10 @@ bool writeInPlace(int fd, qint64 oldSize, const QByteArray& data) {
 } // namespace
 
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
-    const Fd fd(openNonBlocking(path, O_RDONLY));
+    const std::optional<FilePlace> place = walkToFile(path);
     struct stat st {};
-    if (!fd.ok() || !isSmallRegularFile(fd.get(), maxSize, st)) {
+    const Fd fd = place ? openRegular(*place, O_RDONLY, maxSize, st) : Fd();
+    if (!fd.ok()) {
         return std::nullopt;
     }
     return readAll(fd.get(), maxSize);
@@ -191,18 +175,16 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
 
 bool rewriteRegularFile(const QString& path, qint64 maxSize,
                         const std::function<QByteArray(const QByteArray&)>& change) {
-    const std::optional<QString> target = writeTarget(path);
-    if (!target) {
+    const std::optional<FilePlace> place = walkToFile(path);
+    if (!place) {
         return false;
     }
-    // Not following a link here: one put in the place of the checked name is refused.
-    const Fd fd(openNonBlocking(*target, O_RDWR | O_NOFOLLOW));
-    if (!fd.ok()) {
-        return errno == ENOENT && createWith(*target, change(QByteArray()));
-    }
+    removeStaleTemporaries(place->folder.get(), place->name);
     struct stat st {};
-    if (!isSmallRegularFile(fd.get(), maxSize, st)) {
-        return false; // not a file we can read back whole, so not one we may rewrite
+    const Fd fd = openRegular(*place, O_RDWR, maxSize, st);
+    if (!fd.ok()) {
+        // A link that leads nowhere is not followed to make a file at its target.
+        return errno == ENOENT && !place->viaLink && createWith(*place, change(QByteArray()));
     }
     const std::optional<QByteArray> current = readAll(fd.get(), maxSize);
     if (!current) {
@@ -210,8 +192,8 @@ bool rewriteRegularFile(const QString& path, qint64 maxSize,
     }
     const QByteArray data = change(*current);
     if (mayReplace(st)) {
-        const Replaced r = replaceWith(*target, st.st_mode, data);
-        if (r != Replaced::NoRoom) {
+        const Replaced r = replaceWith(*place, st.st_mode, data);
+        if (r != Replaced::NotReplaceable) {
             return r == Replaced::Done;
         }
     }

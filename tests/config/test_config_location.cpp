@@ -1,8 +1,13 @@
-// Where config.ini is kept: beside the executable when that folder takes it or a config.ini
-// already stands there, else in the user's configuration folder.
+// Where config.ini is kept: beside the executable when the user may write the file there or
+// create it in a folder of their own, else in the user's configuration folder.
 #include "config/config_location.h"
 
 #include <QtTest>
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using config::configFilePath;
 
@@ -40,6 +45,34 @@ private:
     bool immutable_ = false;
 };
 
+constexpr uid_t kNobody = 65534;
+
+// The place a run as `uid` picks, asked in a child process that has become that user.
+QString configFilePathAs(uid_t uid, const QString& exe, const QString& user) {
+    int out[2];
+    if (::pipe(out) != 0) {
+        return "<no pipe>";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(out[0]);
+        const bool became = ::setgroups(0, nullptr) == 0 && ::setresgid(uid, uid, uid) == 0 &&
+                            ::setresuid(uid, uid, uid) == 0;
+        const QByteArray answer = became ? configFilePath(exe, user).toUtf8() : "<not become>";
+        (void)!::write(out[1], answer.constData(), size_t(answer.size()));
+        ::_exit(0);
+    }
+    ::close(out[1]);
+    QByteArray answer;
+    char buf[512];
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) {
+        answer.append(buf, n);
+    }
+    ::close(out[0]);
+    ::waitpid(child, nullptr, 0);
+    return QString::fromUtf8(answer);
+}
+
 } // namespace
 
 class ConfigLocationTest : public QObject {
@@ -49,6 +82,9 @@ private slots:
     void readOnlyExecutableFolder();
     void folderThatCannotExist();
     void runningExecutable();
+    void whoseFileAndFolder_data();
+    void whoseFileAndFolder();
+    void installedProgramsFolder();
 
 private:
     QTemporaryDir dir_;
@@ -99,6 +135,67 @@ void ConfigLocationTest::runningExecutable() {
     QCOMPARE(QFileInfo(path).fileName(), "config.ini");
     // The build folder of the tests is writable, so the file goes beside the executable.
     QCOMPARE(QFileInfo(path).absolutePath(), QCoreApplication::applicationDirPath());
+}
+
+void ConfigLocationTest::whoseFileAndFolder_data() {
+    QTest::addColumn<int>("fileOwner"); // -1: no file
+    QTest::addColumn<int>("folderOwner");
+    QTest::addColumn<int>("runAs");
+    QTest::addColumn<bool>("beside");
+    const int root = 0;
+    const int other = int(kNobody);
+    QTest::newRow("no file, the user's folder") << -1 << root << root << true;
+    QTest::newRow("the user's file") << root << root << root << true;
+    QTest::newRow("the user's file in another user's folder") << root << other << root << true;
+    QTest::newRow("another user's file in the user's folder") << other << root << root << false;
+    QTest::newRow("no file, another user's folder open to all") << -1 << other << root << false;
+    // What every user meets after a run as root created the file beside the executable.
+    QTest::newRow("root's file, seen by another user") << root << root << other << false;
+    QTest::newRow("the user's file, seen by root") << other << other << root << false;
+}
+
+// The owners decide, not the permission bits: root may write anything, yet a run as root
+// must not take over a file of another user, nor another user one of root's.
+void ConfigLocationTest::whoseFileAndFolder() {
+    QFETCH(int, fileOwner);
+    QFETCH(int, folderOwner);
+    QFETCH(int, runAs);
+    QFETCH(bool, beside);
+    if (::geteuid() != 0) {
+        QSKIP("giving files other owners and running as another user needs root");
+    }
+    QTemporaryDir top;
+    QVERIFY(QFile::setPermissions(top.path(), QFile::ReadOwner | QFile::WriteOwner |
+                                                  QFile::ExeOwner | QFile::ReadOther |
+                                                  QFile::ExeOther));
+    const QString exe = top.filePath("bin");
+    const QString users = top.filePath("users");
+    QVERIFY(QDir().mkpath(exe) && QDir().mkpath(users));
+    QCOMPARE(::chmod(QFile::encodeName(exe).constData(), 0777), 0);
+    QCOMPARE(::chmod(QFile::encodeName(users).constData(), 0777), 0);
+    QCOMPARE(::chown(QFile::encodeName(exe).constData(), uid_t(folderOwner), gid_t(folderOwner)),
+             0);
+    const QByteArray file = QFile::encodeName(exe + "/config.ini");
+    if (fileOwner >= 0) {
+        QFile f(exe + "/config.ini");
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.close();
+        QCOMPARE(::chmod(file.constData(), 0644), 0);
+        QCOMPARE(::chown(file.constData(), uid_t(fileOwner), gid_t(fileOwner)), 0);
+    }
+    const QString user = users + "/tarvik";
+    const QString picked =
+        runAs == 0 ? configFilePath(exe, user) : configFilePathAs(uid_t(runAs), exe, user);
+    QCOMPARE(picked, beside ? exe + "/config.ini" : user + "/config.ini");
+    QCOMPARE(QFileInfo::exists(exe + "/config.ini"), fileOwner >= 0); // nothing made there
+}
+
+// Where a package installs the executable, a run as root still keeps its settings in its own
+// configuration folder: a file made there would be found by every user's start.
+void ConfigLocationTest::installedProgramsFolder() {
+    const QString user = dir_.filePath("user-installed");
+    QCOMPARE(configFilePath("/usr/bin", user), user + "/config.ini");
+    QVERIFY(!QFileInfo::exists("/usr/bin/config.ini"));
 }
 
 QTEST_GUILESS_MAIN(ConfigLocationTest)

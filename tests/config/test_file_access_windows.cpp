@@ -1,6 +1,7 @@
 // config.ini on Windows: the new text takes the old file's place through a flushed file beside
 // it, which never stays behind; a file of several names is written in place; files that may
 // not be written, devices and folders are left alone; the user's folder is %APPDATA%\tarvik.
+#include "config/config_location.h"
 #include "config/file_access.h"
 #include "config/ini_file.h"
 #include "config/user_folder.h"
@@ -49,6 +50,7 @@ private slots:
     void notAFile();
     void oversizedFileIsRefused();
     void userFolderIsRoamingAppData();
+    void besideTheExecutableInAPortableFolder();
 
 private:
     QTemporaryDir dir_;
@@ -148,6 +150,19 @@ void FileAccessWindowsTest::userFolderIsRoamingAppData() {
     const QString appData = QDir::fromNativeSeparators(qEnvironmentVariable("APPDATA"));
     QVERIFY(!appData.isEmpty());
     QCOMPARE(config::userConfigFolder().toLower(), (appData + "/tarvik").toLower());
+}
+
+// A folder that takes files keeps config.ini; one that does not exist sends it to the user's.
+void FileAccessWindowsTest::besideTheExecutableInAPortableFolder() {
+    const QString user = dir_.filePath("user");
+    QCOMPARE(config::configFilePath(dir_.path(), user), path_);
+    QVERIFY(!QFileInfo::exists(user));
+    const QString gone = dir_.filePath("no-such-folder");
+    QCOMPARE(config::configFilePath(gone, user), user + "/config.ini");
+    QVERIFY(QFileInfo(user).isDir());
+    QVERIFY(QDir(user).removeRecursively());
+    QCOMPARE(QFileInfo(config::configFilePath()).absolutePath(),
+             QCoreApplication::applicationDirPath());
 }
 
 QTEST_GUILESS_MAIN(FileAccessWindowsTest)

@@ -10,6 +10,9 @@
 #include <csignal>
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,6 +24,11 @@ using config::IniFile;
 namespace {
 
 const QByteArray kOld = "[Options]\nScreenTop=1\nLanguage=1\n; a note of the user's\n[Tail]\nA=1\n";
+
+// A user other than the one running the test.
+int anotherUser() {
+    return ::geteuid() == 65534 ? 65533 : 65534;
+}
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
@@ -121,31 +129,165 @@ private slots:
         QVERIFY2(finished, "an access to config.ini waited for the other end of a FIFO");
     }
 
-    // Another user's link could lead the write to any file the user may write: it is not
-    // followed for writing. The user's own links and root's are written through.
-    void symlinkOfAnotherUserIsNotWrittenThrough_data() {
+    // Another user's link could lead a read or a write to any file the user may reach: it is
+    // not followed, whether it names the file or a folder on the way. The user's own links
+    // and root's are followed for both.
+    void symlinkOfAnotherUserIsNotFollowed_data() {
         QTest::addColumn<int>("owner"); // -1: the user's own
-        QTest::addColumn<bool>("written");
-        QTest::newRow("another user's link") << 65534 << false;
-        QTest::newRow("root's link") << 0 << true;
-        QTest::newRow("the user's own link") << -1 << true;
+        QTest::addColumn<bool>("atFolder");
+        QTest::addColumn<bool>("followed");
+        for (const bool atFolder : {false, true}) {
+            const char* where = atFolder ? "folder" : "file";
+            QTest::addRow("another user's link to the %s", where)
+                << anotherUser() << atFolder << false;
+            QTest::addRow("root's link to the %s", where) << 0 << atFolder << true;
+            QTest::addRow("the user's own link to the %s", where) << -1 << atFolder << true;
+        }
     }
-    void symlinkOfAnotherUserIsNotWrittenThrough() {
+    void symlinkOfAnotherUserIsNotFollowed() {
         QFETCH(int, owner);
-        QFETCH(bool, written);
+        QFETCH(bool, atFolder);
+        QFETCH(bool, followed);
         QTemporaryDir dir;
-        const QString path = dir.filePath("config.ini");
-        const QString target = dir.filePath("elsewhere.ini");
+        QVERIFY(QDir().mkdir(dir.filePath("real")));
+        const QString target = dir.filePath("real/config.ini");
         QVERIFY(writeBytes(target, kOld));
-        QVERIFY(QFile::link(target, path));
-        if (owner >= 0 && ::lchown(native(path).constData(), uid_t(owner), gid_t(owner)) != 0) {
+        const QString link = atFolder ? dir.filePath("linked") : dir.filePath("config.ini");
+        QVERIFY(QFile::link(atFolder ? dir.filePath("real") : target, link));
+        if (owner >= 0 && ::lchown(native(link).constData(), uid_t(owner), gid_t(owner)) != 0) {
             QSKIP("giving a link another owner needs root");
         }
-        IniFile ini(path);
-        QCOMPARE(ini.writeInteger("Options", "Language", 0), written);
+        IniFile ini(atFolder ? link + "/config.ini" : link);
+        QCOMPARE(ini.readInteger("Options", "Language"),
+                 followed ? std::optional<int>(1) : std::nullopt);
+        QCOMPARE(ini.writeInteger("Options", "Language", 0), followed);
         QCOMPARE(readBytes(target),
-                 written ? QByteArray(kOld).replace("Language=1", "Language=0") : kOld);
-        QVERIFY(QFileInfo(path).isSymLink());
+                 followed ? QByteArray(kOld).replace("Language=1", "Language=0") : kOld);
+        QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // "~/.config" links into a dotfiles folder and "tarvik/config.ini" links on with "../..":
+    // the kernel takes ".." from the folder it has reached, inside the dotfiles, not from the
+    // text of the path. Reads and writes both reach that one file.
+    void relativeLinksGoWhereTheKernelGoes() {
+        QTemporaryDir dir;
+        const QString home = dir.filePath("home");
+        const QString dotfiles = dir.filePath("dotfiles");
+        QVERIFY(QDir().mkpath(home + "/shared") && QDir().mkpath(dotfiles + "/config/tarvik") &&
+                QDir().mkpath(dotfiles + "/shared"));
+        QVERIFY(writeBytes(dotfiles + "/shared/tarvik.ini", kOld));
+        const QByteArray decoy = "[Options]\nLanguage=7\n";
+        QVERIFY(writeBytes(home + "/shared/tarvik.ini", decoy));
+        QCOMPARE(::symlink("../dotfiles/config", native(home + "/.config").constData()), 0);
+        QCOMPARE(::symlink("../../shared/tarvik.ini",
+                           native(dotfiles + "/config/tarvik/config.ini").constData()),
+                 0);
+
+        IniFile ini(home + "/.config/tarvik/config.ini");
+        QCOMPARE(ini.readInteger("Options", "Language"), std::optional<int>(1));
+        QVERIFY(ini.writeInteger("Options", "Language", 0));
+        QCOMPARE(ini.readInteger("Options", "Language"), std::optional<int>(0));
+        QCOMPARE(readBytes(dotfiles + "/shared/tarvik.ini"),
+                 QByteArray(kOld).replace("Language=1", "Language=0"));
+        QCOMPARE(readBytes(home + "/shared/tarvik.ini"), decoy);
+    }
+
+    // A link at the file's name that leads nowhere is not followed to make a file there.
+    void danglingLinkMakesNoFile() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        QCOMPARE(::symlink("sub/missing.ini", native(path).constData()), 0);
+        QVERIFY(QDir().mkdir(dir.filePath("sub")));
+        QVERIFY(!IniFile(path).writeInteger("Options", "Language", 0));
+        QVERIFY(!QFileInfo::exists(dir.filePath("sub/missing.ini")));
+    }
+
+    // What stands in the file's place and is no regular file (here a FIFO, for a device
+    // alike) is not even opened, by the user's own link or directly: opening a serial line
+    // already changes its lines.
+    void nothingButARegularFileIsOpened_data() {
+        QTest::addColumn<bool>("throughLink");
+        QTest::newRow("in the file's place") << false;
+        QTest::newRow("through the user's own link") << true;
+    }
+    void nothingButARegularFileIsOpened() {
+        QFETCH(bool, throughLink);
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        const QString fifo = throughLink ? dir.filePath("fifo") : path;
+        QCOMPARE(::mkfifo(native(fifo).constData(), 0600), 0);
+        QVERIFY(!throughLink || QFile::link(fifo, path));
+        const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        QVERIFY(watch >= 0);
+        QVERIFY(::inotify_add_watch(watch, native(fifo).constData(), IN_OPEN) >= 0);
+
+        IniFile ini(path);
+        QCOMPARE(ini.readInteger("Options", "Language"), std::nullopt);
+        QVERIFY(!ini.writeInteger("Options", "Language", 0));
+
+        char events[4096];
+        const ssize_t n = ::read(watch, events, sizeof events);
+        const int error = errno;
+        ::close(watch);
+        QVERIFY2(n < 0 && error == EAGAIN, "the FIFO was opened");
+    }
+
+    // A config.ini mounted on its own (as containers mount single files) cannot be replaced by
+    // a rename; it is written in place instead, and stays the mounted file.
+    void fileMountedOnItsOwnIsWrittenInPlace() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        const QString source = dir.filePath("mounted.ini");
+        QVERIFY(writeBytes(path, "placeholder\n"));
+        QVERIFY(writeBytes(source, kOld));
+        if (::mount(native(source).constData(), native(path).constData(), nullptr, MS_BIND,
+                    nullptr) != 0) {
+            QSKIP("mounting a single file needs root");
+        }
+        IniFile ini(path);
+        const bool written = ini.writeInteger("Options", "Language", 0);
+        const QByteArray seen = readBytes(path);
+        QCOMPARE(::umount2(native(path).constData(), MNT_DETACH), 0);
+        QVERIFY(written);
+        const QByteArray expected = QByteArray(kOld).replace("Language=1", "Language=0");
+        QCOMPARE(seen, expected);
+        QCOMPARE(readBytes(source), expected);
+        QCOMPARE(readBytes(path), QByteArray("placeholder\n"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2); // no leftover
+    }
+
+    // A writer that ended between making its temporary file and the rename left the file
+    // behind; the next write removes it. Other files that look alike stay: one a writer still
+    // holds, one of another name, and one of another user.
+    void staleTemporariesAreRemoved() {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("config.ini");
+        QVERIFY(writeBytes(path, kOld));
+        const QStringList stale = {".config.ini.a1B2c3", ".config.ini.zzzzzz"};
+        const QStringList kept = {".config.ini.held00", ".config.ini.tmp", ".config.ini.a1B2c3~",
+                                  ".other.ini.a1B2c3", "config.ini.a1B2c3"};
+        for (const QString& name : stale + kept) {
+            QVERIFY(writeBytes(dir.filePath(name), "half a write"));
+        }
+        const int held = ::open(native(dir.filePath(".config.ini.held00")).constData(), O_RDONLY);
+        QVERIFY(held >= 0 && ::flock(held, LOCK_EX) == 0);
+        QStringList expected = kept;
+        const QString foreign = dir.filePath(".config.ini.Others");
+        QVERIFY(writeBytes(foreign, "another user's"));
+        if (::chown(native(foreign).constData(), uid_t(anotherUser()), gid_t(anotherUser())) == 0) {
+            expected << QFileInfo(foreign).fileName();
+        } else {
+            QFile::remove(foreign); // the test runs as a normal user: no other user's file
+        }
+
+        const bool written = IniFile(path).writeInteger("Options", "Language", 0);
+        ::close(held);
+        QVERIFY(written);
+        expected << "config.ini";
+        expected.sort();
+        QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+        left.sort();
+        QCOMPARE(left, expected);
     }
 
     // A disk that cannot take the new text: the write reports false and the old text stays,

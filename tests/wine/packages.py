@@ -68,7 +68,9 @@ def check_zip(wine_run, zip_path, objdump, work):
     for name in sorted(inside):
         if name.endswith((".exe", ".dll")):
             for dll in imports(objdump, os.path.join(folder, name)):
-                if dll.lower() not in shipped and dll.lower() not in system:
+                # api-ms-win-*: API sets, which the Windows loader maps to its own DLLs.
+                if (dll.lower() not in shipped and dll.lower() not in system
+                        and not dll.lower().startswith("api-ms-win-")):
                     fail(f"{name} imports {dll}, which neither the zip nor Windows has")
     print(f"the zip holds {len(inside)} files; every import is in it or Windows' own")
     # Run from the unpacked folder alone: no Qt or MinGW folder on the path.

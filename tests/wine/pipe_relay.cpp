@@ -58,8 +58,9 @@ int main(int argc, char* argv[]) {
     std::thread input([&app, &client, &pending] {
         char buf[4096];
         for (;;) {
-            const std::size_t n = std::fread(buf, 1, sizeof buf, stdin);
-            if (n == 0) {
+            // _read returns what has come so far; fread would wait for a full buffer.
+            const int n = _read(_fileno(stdin), buf, sizeof buf);
+            if (n <= 0) {
                 break;
             }
             const QByteArray piece(buf, static_cast<qsizetype>(n));
@@ -79,7 +80,7 @@ int main(int argc, char* argv[]) {
         });
     });
     const int result = app.exec();
-    // The input thread may still wait in fread: end the process here, without tearing down
+    // The input thread may still wait in _read: end the process here, without tearing down
     // the objects it refers to.
     std::fflush(stdout);
     std::_Exit(result);

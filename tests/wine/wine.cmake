@@ -31,7 +31,8 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/wine_run.sh.in ${CMAKE_BINARY_DIR}/wine
                GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 set(TARVIK_WINE_RUN ${CMAKE_BINARY_DIR}/wine_run.sh)
 
-# A fresh prefix for each run of the tests, made before the first and closed after the last.
+# A fresh prefix for each run of the tests, made before the first and closed after the last,
+# with the X server its programs show on.
 add_test(NAME wine_prefix COMMAND ${TARVIK_WINE_RUN} --new-prefix)
 set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine TIMEOUT 300)
 add_test(NAME wine_prefix_close COMMAND ${TARVIK_WINE_RUN} --close-prefix)
@@ -44,7 +45,7 @@ function(tarvik_wine_test target area)
   if(area STREQUAL "app")
     set(args -platform offscreen)
   endif()
-  add_test(NAME ${target} COMMAND ${TARVIK_WINE_RUN} $<TARGET_FILE:${target}> ${args})
+  add_test(NAME ${target} COMMAND ${TARVIK_WINE_RUN} --qtest $<TARGET_FILE:${target}> ${args})
   set_tests_properties(${target} PROPERTIES LABELS "${area};wine" TIMEOUT 300
                        FIXTURES_REQUIRED wine)
 endfunction()

@@ -20,8 +20,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import fail, start_xvfb, xdotool  # noqa: E402
-from wine_session import (WINE_TIMEOUT, Program, find_window_by_title,  # noqa: E402
+from x11_session import fail, xdotool  # noqa: E402
+from wine_session import (WINE_TIMEOUT, Program, prefix_display, find_window_by_title,  # noqa: E402
                           read_settings_point)
 
 CAPTION = "Tarvik-MODBUS PC - 1.00"
@@ -64,8 +64,7 @@ class Relay:
 def main():
     wine_run, exe, relay_exe = sys.argv[1:4]
     work = tempfile.mkdtemp()
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display)
+    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     name = f"tarvik-emulator-{os.getpid()}"
     relay = Relay(wine_run, relay_exe, name, env)
     program = None
@@ -101,8 +100,6 @@ def main():
         if program is not None:
             program.stop()
         relay.stop()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -10,6 +10,16 @@ from x11_session import TIMEOUT, fail, geometry, window_titles, xdotool
 WINE_TIMEOUT = 3 * TIMEOUT
 
 
+def prefix_display(wine_run):
+    """The X server of the prefix (Xvfb -noreset, started with it): every program of a prefix
+    shows on the one X server its desktop process first met."""
+    r = subprocess.run([wine_run, "--display"], capture_output=True, text=True, timeout=10)
+    display = r.stdout.strip()
+    if r.returncode != 0 or len(display) < 2:
+        fail("the Wine prefix has no X server (the wine_prefix fixture starts one)")
+    return display
+
+
 class Program:
     """One Windows program under Wine; its standard output and error go to a log file."""
 
@@ -18,7 +28,7 @@ class Program:
         env = dict(env, QT_LOGGING_RULES="tarvik.*=true", QT_FORCE_STDERR_LOGGING="1")
         env.pop("QT_QPA_PLATFORM", None)
         with open(self.log_path, "wb") as log:
-            self.proc = subprocess.Popen([wine_run, exe, *args], env=env, stdout=log,
+            self.proc = subprocess.Popen([os.path.abspath(wine_run), exe, *args], env=env, stdout=log,
                                          stderr=subprocess.STDOUT,
                                          cwd=os.path.dirname(exe))
 

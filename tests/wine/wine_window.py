@@ -17,8 +17,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import expect_title, fail, screenshot, start_xvfb, xdotool  # noqa: E402
-from wine_session import Program, find_window_by_title, read_settings_point  # noqa: E402
+from x11_session import expect_title, fail, screenshot, xdotool  # noqa: E402
+from wine_session import Program, prefix_display, find_window_by_title, read_settings_point  # noqa: E402
 
 CAPTION = "Tarvik-MODBUS PC - 1.00"
 
@@ -29,8 +29,7 @@ def main():
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
     work = tempfile.mkdtemp()
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display)
+    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     program = None
     try:
         # A copy in a folder of its own, so that config.ini beside it is the test's.
@@ -67,8 +66,6 @@ def main():
     finally:
         if program is not None:
             program.stop()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)
 
 

@@ -16,8 +16,8 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import expect_title, fail, start_xvfb  # noqa: E402
-from wine_session import Program, find_window_by_title  # noqa: E402
+from x11_session import expect_title, fail  # noqa: E402
+from wine_session import Program, find_window_by_title, prefix_display  # noqa: E402
 
 CAPTION = "Tarvik-MODBUS PC - 1.00"
 
@@ -28,8 +28,7 @@ def main():
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
     work = tempfile.mkdtemp()
-    xvfb, display = start_xvfb()
-    env = dict(os.environ, DISPLAY=display)
+    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     program = None
     try:
         folder = os.path.join(work, "portable")
@@ -54,8 +53,6 @@ def main():
     finally:
         if program is not None:
             program.stop()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
         shutil.rmtree(work, ignore_errors=True)
 
 
