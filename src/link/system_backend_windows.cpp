@@ -1,16 +1,16 @@
-// Windows: no backend of the machine's HID devices is built yet, so the system's devices are an
-// empty bus: nothing is listed, the window shows no display, tarvik-cli lists none. The
-// simulated display and the emulator work as on Linux.
+// Windows: the HID class through SetupAPI and hid.dll (WindowsHidBackend).
 #include "link/system_backend.h"
 
-#include "link/virtual_bus.h"
+#include "link/hid_backend_windows.h"
 
 namespace hidlink {
 
 std::unique_ptr<HidBackend> makeSystemBackend() {
-    return std::make_unique<VirtualBus>();
+    return std::make_unique<WindowsHidBackend>();
 }
 
+// The HID and device set-up services are loaded with the program: without them it does not
+// start at all. A listing the system refuses reads as no device present.
 bool systemBackendAvailable(const HidBackend&) {
     return true;
 }

@@ -1,0 +1,87 @@
+#include "link/hid_backend_windows.h"
+
+#include "link/device_notifier_windows.h"
+#include "link/hid_connection_windows.h"
+#include "link/hid_interface_facts.h"
+#include "link/hid_listing_windows.h"
+#include "link/link_log.h"
+
+#include <QString>
+
+#include <map>
+
+namespace hidlink {
+
+struct WindowsHidBackend::Impl {
+    struct Listed {
+        std::u16string path; // as the listing spelled it
+        std::string identity;
+        std::uint16_t vendorId = 0;
+        std::uint16_t productId = 0;
+        bool display = false;
+    };
+    // The interfaces the latest enumeration returned, by interfaceKey: only these are opened.
+    std::map<std::string, Listed> listed;
+    InterfaceChanges changes;
+    WindowsDeviceNotifier* notifier = nullptr;
+};
+
+WindowsHidBackend::WindowsHidBackend(QObject* parent)
+    : HidBackend(parent), d(std::make_unique<Impl>()) {
+    d->notifier = new WindowsDeviceNotifier(this);
+    connect(d->notifier, &WindowsDeviceNotifier::interfaceChanged, this,
+            [this](const QString& path) {
+                d->changes.noteChange(path.toStdU16String());
+                emit devicesMayHaveChanged();
+            });
+    if (d->notifier->isActive()) {
+        qCDebug(linkLog) << "watching the HID interface class for device changes";
+    }
+}
+
+WindowsHidBackend::~WindowsHidBackend() = default;
+
+bool WindowsHidBackend::watchesChanges() const {
+    return d->notifier->isActive();
+}
+
+std::vector<HidDeviceInfo> WindowsHidBackend::enumerate() {
+    std::vector<HidDeviceInfo> result;
+    d->listed.clear();
+    for (const std::u16string& path : listHidInterfacePaths()) {
+        const HidInterfaceFacts facts = readInterfaceFacts(path);
+        const std::optional<HidDeviceInfo> info =
+            describeInterface(facts, d->changes.identityOf(path));
+        const std::string key = interfaceKey(path);
+        if (!info || d->listed.contains(key)) {
+            qCDebug(linkLog).noquote()
+                << (info ? "device skipped: listed twice" : "device skipped: cannot be identified")
+                << QString::fromStdU16String(path);
+            continue;
+        }
+        d->listed.emplace(key, Impl::Listed{path, info->identity, info->vendorId, info->productId,
+                                            opensForReadWrite(info->product)});
+        result.push_back(*info);
+    }
+    return result;
+}
+
+std::unique_ptr<HidConnection> WindowsHidBackend::openReadWrite(const HidDeviceInfo& info) {
+    const auto known = d->listed.find(interfaceKey(info.path));
+    if (known == d->listed.end() || known->second.identity != info.identity ||
+        !known->second.display) {
+        return nullptr; // not listed now, gone and back since, or not the display
+    }
+    const Impl::Listed& listed = known->second;
+    void* device = openDisplayInterface(listed.path, listed.vendorId, listed.productId);
+    if (!device) {
+        return nullptr;
+    }
+    auto connection = std::make_unique<WindowsHidConnection>(device);
+    if (!connection->valid()) {
+        return nullptr;
+    }
+    return connection;
+}
+
+} // namespace hidlink

@@ -1,0 +1,60 @@
+#!/usr/bin/env python3
+"""The Windows window under Wine with the system's HID devices (no --simulate).
+
+Wine has its own HID mouse and keyboard and no display: the window maps with its exact caption,
+registers its device-change window, lists both devices by name at its first device change,
+takes neither for the display and goes on running. Reading a display and a real plug or unplug
+need a real Windows machine.
+
+Usage: wine_window_hid.py WINE_RUN TARVIK_EXE
+"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from x11_session import expect_title, fail  # noqa: E402
+from wine_session import Program, find_window_by_title, prefix_display  # noqa: E402
+
+CAPTION = "Tarvik-MODBUS PC - 1.00"
+
+
+def main():
+    wine_run, exe = sys.argv[1], sys.argv[2]
+    for tool in ("Xvfb", "xdotool", "xprop"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
+    work = tempfile.mkdtemp()
+    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
+    program = None
+    try:
+        folder = os.path.join(work, "portable")
+        os.mkdir(folder)
+        shutil.copy2(exe, folder)
+        program = Program(wine_run, os.path.join(folder, os.path.basename(exe)), [], env, work)
+        window = find_window_by_title(env, CAPTION, program)
+        expect_title(env, window, CAPTION, "under Wine")
+        program.expect_log("watching the HID interface class for device changes",
+                           what="the device-change window was not registered")
+        for name in ("Wine HID mouse", "Wine HID keyboard"):
+            program.expect_log("device listed:", f'"{name}"', "no read/write access",
+                               what=f"{name} was not listed without read/write access")
+            program.expect_log("not taken:", name, "(not the display)",
+                               what=f"{name} was not passed over as not the display")
+        time.sleep(1)
+        if "display at" in program.log():
+            fail(f"a device was taken for the display; the log:\n{program.log()}")
+        if program.proc.poll() is not None:
+            fail(f"the window ended ({program.proc.returncode}); the log:\n{program.log()}")
+        print("PASS: the window lists Wine's HID devices and takes none for the display")
+    finally:
+        if program is not None:
+            program.stop()
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
