@@ -72,12 +72,11 @@ std::unique_ptr<HidConnection> WindowsHidBackend::openReadWrite(const HidDeviceI
         !known->second.display) {
         return nullptr; // not listed now, gone and back since, or not the display
     }
+    // Opened by the device's writer thread (WindowsHidConnection::open), not here on the
+    // window's thread.
     const Impl::Listed& listed = known->second;
-    void* device = openDisplayInterface(listed.path, listed.vendorId, listed.productId);
-    if (!device) {
-        return nullptr;
-    }
-    auto connection = std::make_unique<WindowsHidConnection>(device);
+    auto connection =
+        std::make_unique<WindowsHidConnection>(listed.path, listed.vendorId, listed.productId);
     if (!connection->valid()) {
         return nullptr;
     }

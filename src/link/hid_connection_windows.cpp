@@ -1,8 +1,10 @@
 #include "link/hid_connection_windows.h"
 
 #include "link/handle_windows.h"
+#include "link/hid_listing_windows.h"
 
 #include <limits>
+#include <utility>
 
 namespace hidlink {
 
@@ -23,13 +25,31 @@ WindowsHidConnection::WindowsHidConnection(void* device)
     : device_(device), readDone_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)),
       writeDone_(::CreateEventW(nullptr, TRUE, FALSE, nullptr)) {}
 
+WindowsHidConnection::WindowsHidConnection(std::u16string path, std::uint16_t vendorId,
+                                           std::uint16_t productId)
+    : WindowsHidConnection(nullptr) {
+    opensLater_ = true;
+    path_ = std::move(path);
+    vendorId_ = vendorId;
+    productId_ = productId;
+}
+
+bool WindowsHidConnection::open() {
+    if (!device_) {
+        device_ = openDisplayInterface(path_, vendorId_, productId_);
+    }
+    return device_ != nullptr;
+}
+
 WindowsHidConnection::~WindowsHidConnection() {
     for (void* handle : {readDone_, writeDone_}) {
         if (handle) {
             ::CloseHandle(handle);
         }
     }
-    ::CloseHandle(device_);
+    if (device_) {
+        ::CloseHandle(device_);
+    }
 }
 
 bool WindowsHidConnection::valid() const {
@@ -49,7 +69,7 @@ int WindowsHidConnection::write(const std::uint8_t* data, std::size_t length, in
 // transfer is cancelled and waited for: the system writes into buf no more once this returns.
 int WindowsHidConnection::transfer(bool reading, void* buf, std::size_t length, void* event,
                                    int stopFd) {
-    if (!valid() || length == 0 ||
+    if (!valid() || !device_ || length == 0 ||
         length > static_cast<std::size_t>(std::numeric_limits<int>::max())) {
         return kLinkFailed;
     }

@@ -6,12 +6,19 @@
 // waits until the system has let go of the buffer before it returns.
 #include "link/hid_backend.h"
 
+#include <cstdint>
+#include <string>
+
 namespace hidlink {
 
 class WindowsHidConnection : public HidConnection {
 public:
     // Takes the device handle (opened with FILE_FLAG_OVERLAPPED); closes it when destroyed.
     explicit WindowsHidConnection(void* device);
+    // Opens later: the interface at path, checked to be the display with these ids, is opened
+    // by open() on the device's writer thread, so the window's thread never waits in the
+    // system's open of a device.
+    WindowsHidConnection(std::u16string path, std::uint16_t vendorId, std::uint16_t productId);
     ~WindowsHidConnection() override;
     WindowsHidConnection(const WindowsHidConnection&) = delete;
     WindowsHidConnection& operator=(const WindowsHidConnection&) = delete;
@@ -25,10 +32,17 @@ public:
     // The system takes exactly the device's output report length.
     int write(const std::uint8_t* data, std::size_t length, int stopFd) override;
 
+    bool opensLater() const override { return opensLater_; }
+    bool open() override;
+
 private:
     int transfer(bool reading, void* buf, std::size_t length, void* event, int stopFd);
 
-    void* device_;
+    void* device_ = nullptr;
+    bool opensLater_ = false;
+    std::u16string path_;
+    std::uint16_t vendorId_ = 0;
+    std::uint16_t productId_ = 0;
     void* readDone_;  // signalled when a read completes; used only by the reading thread
     void* writeDone_; // signalled when a write completes; used only by the writer's thread
 };
