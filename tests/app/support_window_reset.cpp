@@ -57,6 +57,7 @@ WindowReset::WindowReset(app::TFMain& window) : window_(window) {
     hidden_ = record<QWidget, bool>(window, [](QWidget* w) { return w->isHidden(); });
     disabled_ =
         record<QWidget, bool>(window, [](QWidget* w) { return w->testAttribute(Qt::WA_Disabled); });
+    focus_ = record<QWidget, Qt::FocusPolicy>(window, [](QWidget* w) { return w->focusPolicy(); });
     edits_ = record<QLineEdit, QString>(window, [](QLineEdit* w) { return w->text(); });
     checked_ =
         record<QAbstractButton, bool>(window, [](QAbstractButton* w) { return w->isChecked(); });
@@ -90,6 +91,9 @@ void WindowReset::restore() {
     putBack(
         disabled_, [](QWidget* w) { return w->testAttribute(Qt::WA_Disabled); },
         [](QWidget* w, bool v) { w->setDisabled(v); });
+    putBack(
+        focus_, [](QWidget* w) { return w->focusPolicy(); },
+        [](QWidget* w, Qt::FocusPolicy v) { w->setFocusPolicy(v); });
     putBack(
         hidden_, [](QWidget* w) { return w->isHidden(); },
         [](QWidget* w, bool v) { w->setHidden(v); });

@@ -43,6 +43,8 @@ private:
     std::array<std::int16_t, 3> temperatures_{};
     Saved<QWidget, bool> hidden_;
     Saved<QWidget, bool> disabled_;
+    // The mode buttons' Tab stop follows the checked one, so a mode answer changes it.
+    Saved<QWidget, Qt::FocusPolicy> focus_;
     Saved<QLineEdit, QString> edits_;
     Saved<QAbstractButton, bool> checked_;
     Saved<QComboBox, int> lists_;
