@@ -16,10 +16,8 @@ that reach a screen reader) for any build of the program, the same way each time
 `--orca LOG` as well, the Orca screen reader (not installed by the setup script) runs beside
 the program and writes its debug log, whose "SPEECH OUTPUT" lines show what it said.
 """
-import json
 import os
 import shutil
-import socket
 import subprocess
 import sys
 import tempfile
@@ -27,6 +25,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_session  # noqa: E402
+from emulator_socket import Emulator  # noqa: E402
 from x11_session import TIMEOUT, fail, session_env, start_xvfb, wait_for_window, xdotool  # noqa: E402,E501
 
 ENGLISH, POLISH = "en", "pl"
@@ -98,47 +97,6 @@ def start_session_bus(work):
         fail("dbus-daemon did not start")
     return proc, address
 
-
-class Emulator:
-    """The emulator end of --emulator: one JSON object per line on a Unix-domain socket."""
-
-    def __init__(self, work):
-        self.path = os.path.join(work, "emulator.sock")
-        self.server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-        self.server.bind(self.path)
-        self.server.listen(1)
-        self.server.settimeout(TIMEOUT)
-        self.conn = None
-        self.buf = b""
-
-    def accept(self):
-        self.conn, _ = self.server.accept()
-        self.buf = b""
-
-    def send(self, obj):
-        self.conn.sendall((json.dumps(obj) + "\n").encode())
-
-    def next_line(self, timeout=5.0):
-        deadline = time.time() + timeout
-        while b"\n" not in self.buf:
-            left = deadline - time.time()
-            if left <= 0:
-                return None
-            self.conn.settimeout(left)
-            try:
-                chunk = self.conn.recv(4096)
-            except socket.timeout:
-                return None
-            if not chunk:
-                return None
-            self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        return json.loads(line)
-
-    def close(self):
-        if self.conn is not None:
-            self.conn.close()
-            self.conn = None
 
 
 class Reader:

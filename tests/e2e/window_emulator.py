@@ -5,45 +5,15 @@ The test listens on a Unix-domain socket as an emulator, starts the tool against
 display, clicks "Read settings" with xdotool, and expects the ReadSettings frame to arrive;
 then it answers with a contrast report, unplugs the display and closes the window.
 """
-import json
 import os
 import shutil
-import socket
 import sys
 import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from emulator_socket import Emulator  # noqa: E402
 from x11_session import TIMEOUT, Program, fail, session_env, start_xvfb, xdotool  # noqa: E402
-
-
-class Lines:
-    """Reads JSON lines from the tool with a deadline."""
-
-    def __init__(self, conn):
-        self.conn = conn
-        self.buf = b""
-
-    def next(self, timeout=TIMEOUT):
-        deadline = time.time() + timeout
-        while b"\n" not in self.buf:
-            left = deadline - time.time()
-            if left <= 0:
-                return None
-            self.conn.settimeout(left)
-            try:
-                chunk = self.conn.recv(4096)
-            except socket.timeout:
-                return None
-            if not chunk:
-                return None
-            self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        return json.loads(line)
-
-
-def send(conn, obj):
-    conn.sendall((json.dumps(obj) + "\n").encode())
 
 
 def find_window(env, tool):
@@ -64,37 +34,32 @@ def main():
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
     work = tempfile.mkdtemp()
-    path = os.path.join(work, "emulator.sock")
-    server = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
-    server.bind(path)
-    server.listen(1)
-    server.settimeout(TIMEOUT)
+    emulator = Emulator(work)
     xvfb, display = start_xvfb()
     env = session_env(display, XDG_CONFIG_HOME=work)
-    tool = Program([tarvik, "--emulator", path], env)
+    tool = Program([tarvik, "--emulator", emulator.path], env)
     try:
-        conn, _ = server.accept()
-        lines = Lines(conn)
+        emulator.accept()
         window = find_window(env, tool)
-        send(conn, {"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
+        emulator.send({"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
                     "product_id": 22136, "input_report_length": 65, "output_report_length": 65,
                     "read_write": True})
         time.sleep(1.0)
         # "Read settings": GroupBox4 at (8, 0), the button at (494, 351), 141 x 39.
         xdotool(env, "mousemove", "--window", window, "572", "371", "click", "1")
-        msg = lines.next()
+        msg = emulator.next_line(TIMEOUT)
         if msg is None:
             fail("no output report arrived after the click")
         expected = "01" + "01" + "00" * 63
         if msg != {"type": "output", "id": "d1", "report": expected}:
             fail(f"unexpected output line: {msg}")
         print("ReadSettings frame arrived:", msg["report"][:8] + "...")
-        send(conn, {"type": "input", "id": "d1", "report": "0106" + "37" + "00" * 62})
-        send(conn, {"type": "unplug", "id": "d1"})
+        emulator.send({"type": "input", "id": "d1", "report": "0106" + "37" + "00" * 62})
+        emulator.send({"type": "unplug", "id": "d1"})
         time.sleep(0.5)
         if tool.ended():
             fail("the tool ended after the unplug: " + tool.end_report())
-        conn.close()
+        emulator.close()
         time.sleep(0.5)
         if tool.ended():
             fail("the tool ended when the emulator went away: " + tool.end_report())
