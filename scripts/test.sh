@@ -26,6 +26,8 @@ run_preset() {
 }
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:halt_on_error=1
+# The leak check skips what system libraries keep to the end (tests/lsan.supp names them).
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 

@@ -104,8 +104,10 @@ def main():
         with open(ini, "w") as f:
             f.write(STORED)
         os.chown(ini, NOBODY, NOBODY)
+        # The sanitizer builds' options (and their list of system libraries' leaks) go along.
+        sanitizers = {k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")}
         tool_env = dict(env, QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS,
-                        XDG_CONFIG_HOME=os.path.join(folder, "config"))
+                        XDG_CONFIG_HOME=os.path.join(folder, "config"), **sanitizers)
         tool = Program(as_nobody([exe, "--simulate"]), tool_env)
         view = wait_for_view(env, tool)
         if view.get("shell") != "xdg_shell" or view.get("app_id") != "tarvik":
