@@ -52,6 +52,17 @@ def session_env(display, **extra):
     return env
 
 
+def stop_process(proc):
+    """Asks a started process to end (SIGTERM), and kills it when it has not within 10 s."""
+    if proc.poll() is None:
+        proc.terminate()
+        try:
+            proc.wait(timeout=10)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            proc.wait(timeout=10)
+
+
 class Program:
     """A started program whose standard error and exit status the test keeps, so that a start
     that dies is reported at once with what it said, instead of being waited for."""
@@ -79,13 +90,7 @@ class Program:
         return f"it ended with status {self.proc.returncode}; its standard error:\n    {tail}"
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait(timeout=10)
+        stop_process(self.proc)
         self.errors.close()
 
 

@@ -1,10 +1,11 @@
 """Windows programs of the build under Wine, for the tests: started through wine_run.sh with the
 tool's log switched on and kept in a file, and their windows found on the X server."""
 import os
+import shutil
 import subprocess
 import time
 
-from x11_session import TIMEOUT, fail, geometry, window_titles, xdotool
+from x11_session import TIMEOUT, fail, geometry, stop_process, window_titles, xdotool
 
 # Wine's first start of a program in a prefix is slow on a busy machine.
 WINE_TIMEOUT = 3 * TIMEOUT
@@ -24,6 +25,7 @@ class Program:
     """One Windows program under Wine; its standard output and error go to a log file."""
 
     def __init__(self, wine_run, exe, args, env, work):
+        self.exe = exe
         self.log_path = os.path.join(work, os.path.basename(exe) + ".log")
         env = dict(env, QT_LOGGING_RULES="tarvik.*=true", QT_FORCE_STDERR_LOGGING="1")
         env.pop("QT_QPA_PLATFORM", None)
@@ -60,13 +62,16 @@ class Program:
         fail(f"{what}; the program's log:\n{self.log()}")
 
     def stop(self):
-        if self.proc.poll() is None:
-            self.proc.terminate()
-            try:
-                self.proc.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.proc.kill()
-                self.proc.wait(timeout=10)
+        stop_process(self.proc)
+
+
+def start_portable(wine_run, exe, args, env, work):
+    """Starts a copy of exe in a folder of its own below work, so that config.ini beside it is
+    the test's (a portable folder)."""
+    folder = os.path.join(work, "portable")
+    os.mkdir(folder)
+    shutil.copy2(exe, folder)
+    return Program(wine_run, os.path.join(folder, os.path.basename(exe)), args, env, work)
 
 
 def find_window_by_title(env, title, program):

@@ -18,7 +18,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_session import expect_title, fail, screenshot, xdotool  # noqa: E402
-from wine_session import Program, prefix_display, find_window_by_title, read_settings_point  # noqa: E402
+from wine_session import find_window_by_title, prefix_display, read_settings_point, start_portable  # noqa: E402,E501
 
 CAPTION = "Tarvik-MODBUS PC - 1.00"
 
@@ -32,13 +32,8 @@ def main():
     env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     program = None
     try:
-        # A copy in a folder of its own, so that config.ini beside it is the test's.
-        folder = os.path.join(work, "portable")
-        os.mkdir(folder)
-        shutil.copy2(exe, folder)
         started = time.monotonic()
-        program = Program(wine_run, os.path.join(folder, os.path.basename(exe)),
-                          ["--simulate"], env, work)
+        program = start_portable(wine_run, exe, ["--simulate"], env, work)
         window = find_window_by_title(env, CAPTION, program)
         mapped = time.monotonic() - started
         print(f"window mapped {mapped:.2f} s after the start")
@@ -59,7 +54,7 @@ def main():
                 fail("the window looks the same after the display answered")
             time.sleep(0.2)
         print("the window changed after the answer")
-        if not os.path.exists(os.path.join(folder, "config.ini")):
+        if not os.path.exists(os.path.join(os.path.dirname(program.exe), "config.ini")):
             fail("no config.ini beside the executable in a folder that may be written")
         print("config.ini made beside the executable")
         print("PASS: the window under Wine")

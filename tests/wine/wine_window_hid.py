@@ -17,7 +17,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_session import expect_title, fail  # noqa: E402
-from wine_session import Program, find_window_by_title, prefix_display  # noqa: E402
+from wine_session import find_window_by_title, prefix_display, start_portable  # noqa: E402
 
 CAPTION = "Tarvik-MODBUS PC - 1.00"
 
@@ -31,10 +31,7 @@ def main():
     env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     program = None
     try:
-        folder = os.path.join(work, "portable")
-        os.mkdir(folder)
-        shutil.copy2(exe, folder)
-        program = Program(wine_run, os.path.join(folder, os.path.basename(exe)), [], env, work)
+        program = start_portable(wine_run, exe, [], env, work)
         window = find_window_by_title(env, CAPTION, program)
         expect_title(env, window, CAPTION, "under Wine")
         program.expect_log("watching the HID interface class for device changes",
