@@ -1,6 +1,7 @@
 #include "link/device_writer.h"
 
 #include "link/link_log.h"
+#include "link/thread_mailbox.h"
 #include "link/wake_fd.h"
 
 #include <condition_variable>
@@ -12,19 +13,13 @@
 
 namespace hidlink {
 
-// Carries a finished write, or the outcome of the open, to the owner's thread. Deleting it
-// drops what is still queued.
-class DeviceWriter::Courier : public QObject {
-    Q_OBJECT
-signals:
-    void finished(bool ok, int result);
-    void opened(bool ok);
-};
-
 struct DeviceWriter::Shared {
     // Set before the thread starts; the thread drops it when it ends.
     std::shared_ptr<HidConnection> connection;
     WakeFd stopFd;
+    // Set before the thread starts and only ever called on the owner's thread.
+    Finished finished;
+    Opened opened;
 
     std::mutex mutex;
     std::condition_variable wake;
@@ -33,13 +28,31 @@ struct DeviceWriter::Shared {
     bool opening = false;    // the thread has still to open the connection
     bool openFailed = false; // it could not: every write is refused
     bool writing = false;    // the thread is inside a write
-    // Guarded by mutex: null once the owner has stopped the writer.
-    std::unique_ptr<Courier> courier;
+    // Carries a finished write, or the outcome of the open, to the owner's thread. Guarded by
+    // mutex: null once the owner has stopped the writer, which drops what is still queued.
+    std::unique_ptr<ThreadMailbox> mailbox;
 
+    // The calls run on the owner's thread only while the mailbox lives, that is before the
+    // owner's stop(), while the owner still holds this state.
     void notify(bool ok, int result) {
         std::lock_guard lock(mutex);
-        if (courier) {
-            emit courier->finished(ok, result);
+        if (mailbox) {
+            mailbox->post([this, ok, result] {
+                if (finished) {
+                    finished(ok, result);
+                }
+            });
+        }
+    }
+
+    // Call with mutex held.
+    void tellOpenedLocked(bool ok) {
+        if (mailbox) {
+            mailbox->post([this, ok] {
+                if (opened) {
+                    opened(ok);
+                }
+            });
         }
     }
 };
@@ -48,31 +61,17 @@ DeviceWriter::DeviceWriter(std::shared_ptr<HidConnection> connection, QObject* o
                            Finished finished, Opened opened)
     : shared_(std::make_shared<Shared>()) {
     shared_->connection = std::move(connection);
-    shared_->courier = std::make_unique<Courier>();
-    shared_->courier->moveToThread(owner->thread());
-    QObject::connect(
-        shared_->courier.get(), &Courier::finished, shared_->courier.get(),
-        [finished = std::move(finished)](bool ok, int result) {
-            if (finished) {
-                finished(ok, result);
-            }
-        },
-        Qt::QueuedConnection);
-    QObject::connect(
-        shared_->courier.get(), &Courier::opened, shared_->courier.get(),
-        [opened = std::move(opened)](bool ok) {
-            if (opened) {
-                opened(ok);
-            }
-        },
-        Qt::QueuedConnection);
+    shared_->finished = std::move(finished);
+    shared_->opened = std::move(opened);
+    shared_->mailbox = std::make_unique<ThreadMailbox>(owner->thread());
     if (shared_->connection->opensLater()) {
         shared_->opening = true;
         if (!startThread()) {
             // Never opened: dropping the connection here closes nothing.
             shared_->opening = false;
             shared_->openFailed = true;
-            emit shared_->courier->opened(false);
+            std::lock_guard lock(shared_->mutex);
+            shared_->tellOpenedLocked(false);
         }
     }
 }
@@ -137,7 +136,7 @@ std::shared_ptr<HidConnection> DeviceWriter::connection() const {
 }
 
 void DeviceWriter::stop() {
-    std::unique_ptr<Courier> courier;
+    std::unique_ptr<ThreadMailbox> mailbox;
     {
         std::lock_guard lock(shared_->mutex);
         if (shared_->stop) {
@@ -145,11 +144,14 @@ void DeviceWriter::stop() {
         }
         shared_->stop = true;
         shared_->queue.clear();
-        courier = std::move(shared_->courier);
+        mailbox = std::move(shared_->mailbox);
         shared_->wake.notify_all();
     }
     shared_->stopFd.raise();
-    // courier is deleted here, on the owner's thread, after the thread can no longer reach it.
+    // The thread may outlive the writer: what the owner handed in goes here, on its thread.
+    const Finished finished = std::move(shared_->finished);
+    const Opened opened = std::move(shared_->opened);
+    // mailbox is deleted here, on the owner's thread, after the thread can no longer reach it.
 }
 
 // The thread owns a share of the state, so it may end after the writer object has gone. It
@@ -183,9 +185,7 @@ void DeviceWriter::run(std::shared_ptr<Shared> s) {
                 refused = s->queue.size();
                 s->queue.clear();
             }
-            if (s->courier) {
-                emit s->courier->opened(ok);
-            }
+            s->tellOpenedLocked(ok);
         }
         // Reports handed over while the device was being opened fail with it.
         for (std::size_t i = 0; i < refused; ++i) {
@@ -216,5 +216,3 @@ void DeviceWriter::run(std::shared_ptr<Shared> s) {
 }
 
 } // namespace hidlink
-
-#include "device_writer.moc"

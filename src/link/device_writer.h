@@ -63,7 +63,6 @@ public:
 
 private:
     struct Shared;
-    class Courier;
     static void run(std::shared_ptr<Shared> shared);
     bool startThread();
 

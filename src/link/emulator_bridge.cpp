@@ -1,11 +1,15 @@
 #include "link/emulator_bridge.h"
 
+#include "link/thread_mailbox.h"
+
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocalSocket>
+#include <QThread>
 #include <QtGlobal>
 
 #include <cmath>
+#include <memory>
 #include <mutex>
 
 namespace hidlink {
@@ -159,29 +163,38 @@ QByteArray formatOutputLine(const std::string& emulatorId,
 
 struct EmulatorBridge::Guard {
     std::mutex mutex;
-    EmulatorBridge* owner = nullptr; // null once the bridge has gone
+    EmulatorBridge* owner = nullptr;        // null once the bridge has gone
+    std::unique_ptr<ThreadMailbox> mailbox; // reports from other threads, to the bridge's
 };
 
 EmulatorBridge::EmulatorBridge(VirtualBus& bus, QObject* parent)
     : QObject(parent), bus_(bus), guard_(std::make_shared<Guard>()) {
     guard_->owner = this;
+    guard_->mailbox = std::make_unique<ThreadMailbox>(thread());
     // The writer may be on any thread, and may still be inside the observer when the bridge
     // goes: the guard keeps the bridge alive while a report is posted to it, and a later one
     // finds it gone. The socket is used only on this object's thread.
     bus_.setOutputObserver(
         [guard = guard_](const std::string& id, const std::vector<std::uint8_t>& r) {
             const std::lock_guard lock(guard->mutex);
-            if (EmulatorBridge* bridge = guard->owner) {
-                QMetaObject::invokeMethod(
-                    bridge, [bridge, id, r] { bridge->sendOutput(id, r); }, Qt::AutoConnection);
+            EmulatorBridge* bridge = guard->owner;
+            if (!bridge) {
+                return;
+            }
+            if (QThread::currentThread() == bridge->thread()) {
+                bridge->sendOutput(id, r);
+            } else {
+                guard->mailbox->post([bridge, id, r] { bridge->sendOutput(id, r); });
             }
         });
 }
 
 EmulatorBridge::~EmulatorBridge() {
+    std::unique_ptr<ThreadMailbox> mailbox; // dropped below with the reports still queued
     {
         const std::lock_guard lock(guard_->mutex); // waits for a report being posted
         guard_->owner = nullptr;
+        mailbox = std::move(guard_->mailbox);
     }
     bus_.setOutputObserver(nullptr);
     if (socket_) {

@@ -1,6 +1,7 @@
 #include "link/read_thread.h"
 
 #include "link/link_log.h"
+#include "link/thread_mailbox.h"
 #include "link/wake_fd.h"
 
 #include <QThread>
@@ -68,26 +69,10 @@ struct ReadThread::Shared {
     }
 };
 
-// Wakes the target's thread: the reader raises a signal, the queued connection runs the
-// delivery there. Deleting the courier drops every wake-up still queued for it.
-class ReadThread::Courier : public QObject {
-    Q_OBJECT
-signals:
-    void reportPosted();
-    void readFailed();
-};
-
 ReadThread::ReadThread(std::shared_ptr<HidConnection> connection, std::size_t reportLength,
                        QObject* target, Deliver deliver, Failed failed)
     : shared_(std::make_shared<Shared>(std::move(deliver), std::move(failed))), target_(target),
-      courier_(std::make_unique<Courier>()) {
-    courier_->moveToThread(target_->thread());
-    QObject::connect(
-        courier_.get(), &Courier::reportPosted, courier_.get(),
-        [shared = shared_] { shared->deliverPosted(); }, Qt::QueuedConnection);
-    QObject::connect(
-        courier_.get(), &Courier::readFailed, courier_.get(),
-        [shared = shared_] { shared->failurePosted(); }, Qt::QueuedConnection);
+      mailbox_(std::make_unique<ThreadMailbox>(target_->thread())) {
     thread_ = std::thread(&ReadThread::run, this, std::move(connection),
                           std::max<std::size_t>(reportLength, 1));
 }
@@ -109,7 +94,7 @@ void ReadThread::stop() {
     }
     shared_->stopFd.raise();
     thread_.join();
-    courier_.reset();
+    mailbox_.reset();
 }
 
 bool ReadThread::isWaitingForHandler() const {
@@ -163,7 +148,7 @@ void ReadThread::reportFailure(int result) {
         shared_->failedRead = true;
         shared_->failure = result;
     }
-    emit courier_->readFailed();
+    mailbox_->post([shared = shared_] { shared->failurePosted(); });
     std::unique_lock lock(shared_->mutex);
     shared_->wake.wait(lock, [this] { return shared_->stop; });
 }
@@ -177,7 +162,7 @@ void ReadThread::handOver(const std::uint8_t* report, std::size_t length) {
         shared_->report.assign(report, report + length);
         shared_->handled = false;
     }
-    emit courier_->reportPosted();
+    mailbox_->post([shared = shared_] { shared->deliverPosted(); });
     std::unique_lock lock(shared_->mutex);
     shared_->posted = true;
     shared_->wake.wait(lock, [this] { return shared_->handled || shared_->stop; });
@@ -185,5 +170,3 @@ void ReadThread::handOver(const std::uint8_t* report, std::size_t length) {
 }
 
 } // namespace hidlink
-
-#include "read_thread.moc"

@@ -7,10 +7,10 @@
 // stop descriptor together: it wakes only for a report or for the stop, and a stop returns at
 // once. Shared between the two threads is only the hand-over: a mutex, a condition variable,
 // the "handled" and "stop" flags and the report being handed over. The reader puts the report
-// there and wakes the target's thread with a queued call; the call holds the hand-over as its
-// token. stop() cancels the token on the target's thread before it joins, so a report read just
-// before the stop never reaches the handler, and the reader never blocks on the target's
-// thread, so the stop cannot deadlock with a hand-over in progress.
+// there and wakes the target's thread through a mailbox (link/thread_mailbox.h); the call holds the
+// hand-over as its token. stop() cancels the token on the target's thread before it joins, so a
+// report read just before the stop never reaches the handler, and the reader never blocks on the
+// target's thread, so the stop cannot deadlock with a hand-over in progress.
 //
 // When a read fails the thread tells the target once (the device may have gone, so the list is
 // worth a look) and then waits for the stop without reading again.
@@ -25,6 +25,8 @@
 #include <thread>
 
 namespace hidlink {
+
+class ThreadMailbox;
 
 class ReadThread {
 public:
@@ -55,14 +57,13 @@ public:
 
 private:
     struct Shared;
-    class Courier;
     void run(std::shared_ptr<HidConnection> connection, std::size_t reportLength);
     void handOver(const std::uint8_t* report, std::size_t length);
     void reportFailure(int result);
 
     std::shared_ptr<Shared> shared_;
     QObject* target_;
-    std::unique_ptr<Courier> courier_; // lives on the target's thread
+    std::unique_ptr<ThreadMailbox> mailbox_; // lives on the target's thread
     std::thread thread_;
 };
 
