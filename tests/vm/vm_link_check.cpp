@@ -2,9 +2,11 @@
 // real link layer (the system's HID backend, device controller, device) on the kernel's own HID
 // stack: discovery with the report lengths from the report descriptor, writes and reads through
 // hidraw, hot-plug through the kernel's uevents, a display without read/write access, and a
-// data handler set to none (the reading thread stops) that returns at once.
+// data handler set to none (the reading thread stops) that returns at once, and a burst of
+// commands written back to back whose outcomes and answers all come back to the main thread, in
+// order, from the writing and reading threads.
 //
-// Usage: vm_link_check connect-replug | no-access | stop
+// Usage: vm_link_check connect-replug | no-access | stop | burst
 // Prints one "CHECK <name>: PASS|FAIL <details>" line per check; exits 0 only when all pass.
 // Every wait is bounded.
 #include "link/device_controller.h"
@@ -289,6 +291,59 @@ void runStop(Checks& checks) {
                   "stops took " + times + " (each at most " + std::to_string(kBoundMs) + " ms)");
 }
 
+// Writes commands back to back without waiting for answers: the writer's thread queues them
+// and reports each outcome, the reading thread hands each answer over; every outcome and every
+// answer must reach this thread, the answers in the order of the commands (each save carries a
+// different device address, so a lost or swapped answer shows).
+void runBurst(Checks& checks) {
+    constexpr int kPairs = 16; // a save and a read each: within the kernel's 64-report queue
+    Probe probe;
+    sim::SimulatedDisplay mirror;
+    std::string d;
+    waitUntil([&] { return probe.display() != nullptr; });
+    const bool found = foundAsExpected(probe.display(), true, &d);
+    checks.report("found", found, d);
+    if (!found) {
+        return;
+    }
+    HidDevice& dev = *probe.display();
+    int written = 0;
+    int failed = 0;
+    QObject::connect(&dev, &HidDevice::writeFinished, [&](int r) { ++(r > 0 ? written : failed); });
+    std::vector<std::vector<std::uint8_t>> expected;
+    probe.reports().clear();
+    for (int i = 0; i < kPairs; ++i) {
+        protocol::WorkModeSettings s;
+        s.deviceAddress = static_cast<std::uint8_t>(i + 1);
+        const protocol::SettingsBytes block = protocol::encodeSettings(s);
+        for (const std::vector<std::uint8_t>& payload :
+             {std::vector<std::uint8_t>(block.begin(), block.end()), readSettingsPayload()}) {
+            const hidlink::OutputFrame frame =
+                hidlink::buildOutputFrame(payload.data(), payload.size(), dev.outputReportLength());
+            expected.push_back(mirror.handleOutputReport(frame.bytes.data(), frame.length));
+            if (!dev.writeReport(frame.bytes.data(), frame.length)) {
+                ++failed;
+            }
+        }
+    }
+    const auto total = expected.size();
+    waitUntil([&] {
+        return failed > 0 ||
+               (static_cast<std::size_t>(written) == total && probe.reports().size() >= total);
+    });
+    checks.report("burst-writes-finished", written == static_cast<int>(total) && failed == 0,
+                  std::to_string(written) + " of " + std::to_string(total) + " written, " +
+                      std::to_string(failed) + " failed");
+    std::size_t inOrder = 0;
+    while (inOrder < std::min(total, probe.reports().size()) &&
+           probe.reports()[inOrder] == expected[inOrder]) {
+        ++inOrder;
+    }
+    checks.report("burst-answers-in-order", inOrder == total && probe.reports().size() == total,
+                  std::to_string(probe.reports().size()) + " answers for " + std::to_string(total) +
+                      " commands, the first " + std::to_string(inOrder) + " as the mirror's");
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -301,8 +356,10 @@ int main(int argc, char** argv) {
         runNoAccess(checks);
     } else if (mode == "stop") {
         runStop(checks);
+    } else if (mode == "burst") {
+        runBurst(checks);
     } else {
-        std::fprintf(stderr, "usage: vm_link_check connect-replug | no-access | stop\n");
+        std::fprintf(stderr, "usage: vm_link_check connect-replug | no-access | stop | burst\n");
         return 2;
     }
     return checks.failed() == 0 ? 0 : 1;

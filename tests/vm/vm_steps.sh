@@ -59,6 +59,14 @@ step_link_stop() {
   return $rc
 }
 
+step_link_burst() {
+  start_display || return 1
+  as_tool vm_link_check burst
+  rc=$?
+  stop_display
+  return $rc
+}
+
 step_link_no_access() {
   start_display --no-access || return 1
   ls -l /dev/hidraw* | sed 's/^/  /'
@@ -338,7 +346,8 @@ step_gadget_window_settings() { with_gadget as_tool vm_window_check gadget-setti
 step_gadget_window_stall() { with_gadget gadget_window gadget-stall; }
 step_gadget_window_unplug() { with_gadget gadget_window gadget-unplug; }
 
-STEPS="link_connect_replug link_no_access link_stop window_connect_replug
+STEPS="link_connect_replug link_no_access link_stop link_burst
+  window_connect_replug
   window_quick_replug_held window_quick_replug_no_access window_change_event window_idle
   cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access
   udev_rule_order udev_rule
