@@ -173,8 +173,10 @@ window_with() {
   return $rc
 }
 
+# The display goes once it has been open 6 s without a command: room for a window that starts
+# slowly on an emulated, loaded machine to connect and read before that.
 step_window_connect_replug() {
-  window_with "--unplug-after 3000 --replug-after 1500" replug
+  window_with "--unplug-after 6000 --replug-after 1500" replug
 }
 
 # Destroyed and created again at once (--replug-after 0) while the window holds the node open:
