@@ -257,6 +257,15 @@ void runNoAccess(Checks& checks) {
     }
 }
 
+// Waits for the display with read/write access; reports "found" and returns it, or null.
+HidDevice* waitForDisplay(Checks& checks, Probe& probe) {
+    std::string d;
+    waitUntil([&] { return probe.display() != nullptr; });
+    const bool found = foundAsExpected(probe.display(), true, &d);
+    checks.report("found", found, d);
+    return found ? probe.display() : nullptr;
+}
+
 // Removing the data handler stops the device's reading thread; it must return at once, not
 // when the thread next looks up from a timed wait. Each stop comes a different time after the
 // thread started, so a thread that waits in 100 ms slices shows a long stop in at least one.
@@ -265,14 +274,11 @@ void runNoAccess(Checks& checks) {
 void runStop(Checks& checks) {
     constexpr qint64 kBoundMs = 50;
     Probe probe;
-    std::string d;
-    waitUntil([&] { return probe.display() != nullptr; });
-    const bool found = foundAsExpected(probe.display(), true, &d);
-    checks.report("found", found, d);
+    HidDevice* const found = waitForDisplay(checks, probe);
     if (!found) {
         return;
     }
-    HidDevice& dev = *probe.display();
+    HidDevice& dev = *found;
     qint64 worst = 0;
     std::string times;
     for (const int afterMs : {10, 25, 40, 55, 70, 85}) {
@@ -299,14 +305,11 @@ void runBurst(Checks& checks) {
     constexpr int kPairs = 16; // a save and a read each: within the kernel's 64-report queue
     Probe probe;
     sim::SimulatedDisplay mirror;
-    std::string d;
-    waitUntil([&] { return probe.display() != nullptr; });
-    const bool found = foundAsExpected(probe.display(), true, &d);
-    checks.report("found", found, d);
+    HidDevice* const found = waitForDisplay(checks, probe);
     if (!found) {
         return;
     }
-    HidDevice& dev = *probe.display();
+    HidDevice& dev = *found;
     int written = 0;
     int failed = 0;
     QObject::connect(&dev, &HidDevice::writeFinished, [&](int r) { ++(r > 0 ? written : failed); });
