@@ -19,9 +19,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import NO_SESSION_BUS, TIMEOUT, Program, fail  # noqa: E402
+from x11_session import CAPTION, NO_SESSION_BUS, TIMEOUT, Program, fail  # noqa: E402
 
-CAPTION = "Tarvik-MODBUS PC - 1.00"
 NOBODY = 65534
 # Language 7 names no entry: the window opens in English and a close stores 1.
 STORED = "[Options]\nScreenTop=100\nScreenLeft=200\nLanguage=7\n"

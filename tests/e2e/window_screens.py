@@ -14,10 +14,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (Program, fail, geometry, run, session_env,  # noqa: E402
+from x11_session import (CAPTION, Program, fail, geometry, run, session_env,  # noqa: E402
                          start_xvfb, wait_for_window, xdotool)
 
-CAPTION = "Tarvik-MODBUS PC - 1.00"
 # Xvfb's frame buffer holds two monitors of 1024 x 768 side by side.
 FRAME_BUFFER = "2048x768x24"
 LEFT = ("left", "1024/270x768/203+0+0")

@@ -13,11 +13,10 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (Program, expect_title, fail, geometry,  # noqa: E402
+from x11_session import (CAPTION, Program, expect_title, fail, geometry,  # noqa: E402
                          placed_by_program, screenshot, session_env, start_xvfb,
                          wait_for_window, xdotool)
 
-CAPTION = "Tarvik-MODBUS PC - 1.00"
 ERROR_BOX_TITLE = "Tarvik-MODBUS PC"
 SERVICE = {"pl": CAPTION + "   WERSJA SERWISOWA !!!", "en": CAPTION + "   SERVICE VERSION !!!"}
 NOBODY = 65534

@@ -8,6 +8,9 @@ import tempfile
 import time
 
 TIMEOUT = 20.0
+
+# The window's caption, exactly as the title bar shows it.
+CAPTION = "Tarvik-MODBUS PC - 1.00"
 # A session bus address where no bus listens. Without a fixed address, a machine with dbus-x11
 # makes every Qt start launch a session bus of its own (seconds for a start as another user), so
 # what the tests do would depend on which packages the machine happens to have.

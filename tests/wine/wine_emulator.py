@@ -20,11 +20,10 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import fail, xdotool  # noqa: E402
+from x11_session import CAPTION, fail, xdotool  # noqa: E402
 from wine_session import (WINE_TIMEOUT, Program, prefix_display, find_window_by_title,  # noqa: E402
                           read_settings_point)
 
-CAPTION = "Tarvik-MODBUS PC - 1.00"
 
 
 class Relay:

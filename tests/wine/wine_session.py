@@ -1,14 +1,18 @@
 """Windows programs of the build under Wine, for the tests: started through wine_run.sh with the
 tool's log switched on and kept in a file, and their windows found on the X server."""
+import contextlib
 import os
 import shutil
 import subprocess
+import tempfile
 import time
 
-from x11_session import TIMEOUT, fail, geometry, stop_process, window_titles, xdotool
+from x11_session import (CAPTION, TIMEOUT, expect_title, fail, geometry, stop_process,
+                         window_titles, xdotool)
 
 # Wine's first start of a program in a prefix is slow on a busy machine.
 WINE_TIMEOUT = 3 * TIMEOUT
+
 
 
 def prefix_display(wine_run):
@@ -87,6 +91,28 @@ def find_window_by_title(env, title, program):
                  f"its log:\n{program.log()}")
         time.sleep(0.05)
     fail(f"no window {title!r} appeared; the program's log:\n{program.log()}")
+
+
+@contextlib.contextmanager
+def portable_window(wine_run, exe, args):
+    """Starts a portable copy of the window (tarvik.exe) on the prefix's X server and waits until
+    it is mapped with its exact caption; yields (program, X window id, environment) and stops
+    the program and removes its folder afterwards."""
+    for tool in ("Xvfb", "xdotool", "xprop"):
+        if shutil.which(tool) is None:
+            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
+    work = tempfile.mkdtemp()
+    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
+    program = None
+    try:
+        program = start_portable(wine_run, exe, args, env, work)
+        window = find_window_by_title(env, CAPTION, program)
+        expect_title(env, window, CAPTION, "under Wine")
+        yield program, window, env
+    finally:
+        if program is not None:
+            program.stop()
+        shutil.rmtree(work, ignore_errors=True)
 
 
 # The window's client area (TFMain) and the "Read settings" button's middle in it: GroupBox4 at

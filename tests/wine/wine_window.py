@@ -10,34 +10,20 @@ Prints the time from the start of the process to the window mapped.
 Usage: wine_window.py WINE_RUN TARVIK_EXE
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import expect_title, fail, screenshot, xdotool  # noqa: E402
-from wine_session import find_window_by_title, prefix_display, read_settings_point, start_portable  # noqa: E402,E501
-
-CAPTION = "Tarvik-MODBUS PC - 1.00"
+from x11_session import fail, screenshot, xdotool  # noqa: E402
+from wine_session import portable_window, read_settings_point  # noqa: E402
 
 
 def main():
     wine_run, exe = sys.argv[1], sys.argv[2]
-    for tool in ("Xvfb", "xdotool", "xprop"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
-    program = None
-    try:
-        started = time.monotonic()
-        program = start_portable(wine_run, exe, ["--simulate"], env, work)
-        window = find_window_by_title(env, CAPTION, program)
-        mapped = time.monotonic() - started
-        print(f"window mapped {mapped:.2f} s after the start")
-        expect_title(env, window, CAPTION, "under Wine")
+    started = time.monotonic()
+    with portable_window(wine_run, exe, ["--simulate"]) as (program, window, env):
+        print(f"window mapped {time.monotonic() - started:.2f} s after the start")
         program.expect_log("display at", "taken", what="the simulated display was not taken")
         before = screenshot(env, window)
         since = program.mark()
@@ -58,10 +44,6 @@ def main():
             fail("no config.ini beside the executable in a folder that may be written")
         print("config.ini made beside the executable")
         print("PASS: the window under Wine")
-    finally:
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

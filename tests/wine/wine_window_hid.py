@@ -9,31 +9,18 @@ need a real Windows machine.
 Usage: wine_window_hid.py WINE_RUN TARVIK_EXE
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import expect_title, fail  # noqa: E402
-from wine_session import find_window_by_title, prefix_display, start_portable  # noqa: E402
-
-CAPTION = "Tarvik-MODBUS PC - 1.00"
+from x11_session import fail  # noqa: E402
+from wine_session import portable_window  # noqa: E402
 
 
 def main():
     wine_run, exe = sys.argv[1], sys.argv[2]
-    for tool in ("Xvfb", "xdotool", "xprop"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
-    program = None
-    try:
-        program = start_portable(wine_run, exe, [], env, work)
-        window = find_window_by_title(env, CAPTION, program)
-        expect_title(env, window, CAPTION, "under Wine")
+    with portable_window(wine_run, exe, []) as (program, _, _):
         program.expect_log("watching the HID interface class for device changes",
                            what="the device-change window was not registered")
         for name in ("Wine HID mouse", "Wine HID keyboard"):
@@ -47,10 +34,6 @@ def main():
         if program.proc.poll() is not None:
             fail(f"the window ended ({program.proc.returncode}); the log:\n{program.log()}")
         print("PASS: the window lists Wine's HID devices and takes none for the display")
-    finally:
-        if program is not None:
-            program.stop()
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
