@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <array>
@@ -94,6 +95,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -102,6 +104,8 @@ private:
     bool loadConfig();
     void placeAt(QPoint remembered);
     bool writePosition(config::IniFile& ini) const;
+    void fitToScreen();
+    void scrollContent();
     void dispatchResponse();
     void showDiagnostics();
     void forgetCurrentDevice();
@@ -115,6 +119,9 @@ private:
     WindowOptions options_;
     // Under a Wayland platform the window takes no stored position and writes none back.
     const bool keepsStoredPosition_;
+    // Set on a screen too small for the window: the controls then lie in it.
+    QScrollArea* scroller_ = nullptr;
+    bool frameCounted_ = false; // the window manager's frame has been counted in the place
 };
 
 } // namespace app
