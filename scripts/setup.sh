@@ -9,6 +9,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libhidapi-dev libudev-dev
   fonts-wine fonts-dejavu-core
+  qt6-translations-l10n  # Qt's own texts (context menus, standard buttons) in Polish
 )
 test_packages=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils

@@ -61,6 +61,7 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     siLang1.setApplyHook([this](int language) {
         i18n::applyTranslation(this, language);
         applyAccessTexts(language);
+        qtTexts_.use(language);
     });
     JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
     connectHandlers();

@@ -2,6 +2,7 @@
 // TFMain: the one window of the tool. It owns every control as a named member, the device
 // controller and the translator, and its handlers delegate to the editor, protocol and link
 // layers.
+#include "app/qt_texts.h"
 #include "app/status_bar.h"
 #include "editor/device_settings_controls.h"
 #include "editor/row_controls.h"
@@ -119,6 +120,7 @@ private:
     WindowOptions options_;
     // Under a Wayland platform the window takes no stored position and writes none back.
     const bool keepsStoredPosition_;
+    QtTexts qtTexts_; // Qt's own texts in the chosen language
     // Set on a screen too small for the window: the controls then lie in it.
     QScrollArea* scroller_ = nullptr;
     bool frameCounted_ = false; // the window manager's frame has been counted in the place
