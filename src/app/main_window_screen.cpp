@@ -82,6 +82,9 @@ void TFMain::scrollContent() {
     scroller_ = new QScrollArea(this);
     scroller_->setObjectName(QStringLiteral("ScreenScroller"));
     scroller_->setFrameShape(QFrame::NoFrame);
+    // Not a stop of its own for Tab: the keyboard goes from control to control as it does where
+    // the window fits, and the area scrolls to the control that takes the focus.
+    scroller_->setFocusPolicy(Qt::NoFocus);
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("ScreenContent"));
     content->setFixedSize(kClientWidth, kClientHeight);

@@ -40,6 +40,16 @@ def tooltip_shown(env, program, main_window):
     return False
 
 
+def connection_state_reached(env, program, window, bar_middle, when):
+    xdotool(env, "mousemove", "--window", window, px(475), px(bar_middle))
+    if not tooltip_shown(env, program, window):
+        fail(f"{when}: no tooltip came from the connection state: the status bar is not in view")
+    print(f"{when}: the connection state's tooltip came up under the mouse")
+    # Away from it, so that the tooltip goes.
+    xdotool(env, "mousemove", "--window", window, px(3), px(250))
+    time.sleep(1.0)
+
+
 def main():
     tarvik = os.path.abspath(sys.argv[1])
     for tool in ("Xvfb", "xdotool", "xwininfo", "import"):
@@ -75,24 +85,31 @@ def main():
         time.sleep(1.0)
         # Tooltips show in the active window: the keyboard's focus makes it so.
         xdotool(env, "windowfocus", "--sync", window)
-        # The mouse wheel over the window's left margin (no control there) scrolls to the end.
-        xdotool(env, "mousemove", "--window", window, px(3), px(250))
-        for _ in range(10):
-            xdotool(env, "click", "5")
-        time.sleep(0.5)
-        shot = os.environ.get("TARVIK_SMALL_SCREEN_SHOT")
-        if shot:
-            with open(shot, "wb") as f:
-                f.write(run_import(env, window))
         # The status bar is the last 24 of the content's 537 rows: scrolled to the end, it
         # ends where the window ends. The connection state: panel 1 (400 to 550).
         bar_middle = height / SCALE - 12
-        xdotool(env, "mousemove", "--window", window, px(475), px(bar_middle))
-        if not tooltip_shown(env, program, window):
-            fail("no tooltip came from the connection state: the status bar was not reached")
-        print("the connection state's tooltip came up under the mouse")
+
+        # By keyboard: Shift+Tab from the first control goes to the last one, the language
+        # picker in the status bar, and the content scrolls to it.
+        xdotool(env, "key", "shift+Tab")
+        time.sleep(0.5)
+        connection_state_reached(env, program, window, bar_middle, "after Shift+Tab")
+        # By mouse: back to the top, then the wheel over the window's left margin (no control
+        # there) scrolls to the end.
         xdotool(env, "mousemove", "--window", window, px(3), px(250))
-        time.sleep(1.0)
+        pictures = []
+        for button in ("4", "5"):
+            for _ in range(10):
+                xdotool(env, "click", button)
+            time.sleep(0.5)
+            pictures.append(run_import(env, window))
+        if pictures[0] == pictures[1]:
+            fail("the mouse wheel did not scroll the window's content")
+        shot = os.environ.get("TARVIK_SMALL_SCREEN_SHOT")
+        if shot:
+            with open(shot, "wb") as f:
+                f.write(pictures[1])
+        connection_state_reached(env, program, window, bar_middle, "after the mouse wheel")
         # The language picker: 115 from the bar's right end, 2 below its top, 100 x 22.
         xdotool(env, "mousemove", "--window", window, px(600), px(bar_middle), "click", "1")
         time.sleep(0.5)
