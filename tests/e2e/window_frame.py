@@ -34,15 +34,21 @@ def wait_until(what, check):
     fail(f"{what} within 20 s")
 
 
-def start_panel(env):
+def start_panel(env, started):
     """A window 30 pixels high whose strut reserves the screen's bottom 30 rows."""
     panel = Program(["xlogo", "-name", "tarvik-test-panel",
                      "-geometry", f"{SCREEN[0]}x{PANEL_HEIGHT}+0+{WORK_AREA[3]}"], env)
+    started.append(panel)
     found = []
-    # xlogo names no process id on its window: it is found by its class name.
-    wait_until("the panel's window did not appear", lambda: found.extend(
-        xdotool(env, "search", "--onlyvisible", "--classname", "tarvik-test-panel").stdout.split())
-        or found)
+
+    def panel_window():
+        if panel.ended():
+            fail("the panel (xlogo) ended; " + panel.end_report())
+        # xlogo names no process id on its window: it is found by its class name.
+        found[:] = xdotool(env, "search", "--classname", "tarvik-test-panel").stdout.split()
+        return found
+
+    wait_until("the panel's window did not appear", panel_window)
     window = found[0]
     strut = [0, 0, 0, PANEL_HEIGHT, 0, 0, 0, 0, 0, 0, 0, SCREEN[0] - 1]
     r = run(env, "xprop", "-id", window, "-f", "_NET_WM_STRUT_PARTIAL", "32c", "-set",
@@ -52,7 +58,6 @@ def start_panel(env):
     wanted = "_NET_WORKAREA(CARDINAL) = " + ", ".join(map(str, WORK_AREA))
     wait_until(f"the window manager announced no work area {WORK_AREA}",
                lambda: root_property(env, "_NET_WORKAREA").startswith(wanted))
-    return panel
 
 
 def frame_extents(env, window):
@@ -86,7 +91,7 @@ def main():
         started.append(wm)
         wait_until("openbox did not start",
                    lambda: "window id" in root_property(env, "_NET_SUPPORTING_WM_CHECK"))
-        started.append(start_panel(env))
+        start_panel(env, started)
         program = Program([exe, "--simulate"], env)
         started.append(program)
         window = wait_for_window(env, program, CAPTION)
