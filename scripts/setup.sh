@@ -9,6 +9,7 @@ run_packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libhidapi-dev libudev-dev
   fonts-wine fonts-dejavu-core
+  qt6-translations-l10n  # Qt's own texts (context menus, standard buttons) in Polish
 )
 test_packages=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils
@@ -20,6 +21,7 @@ test_packages=(
   lintian desktop-file-utils appstream bash-completion man-db  # the package test
   x11-xserver-utils  # xrandr: the window against monitors that come and go
   sway qt6-wayland  # the window in a headless Wayland session
+  openbox  # the window framed by a window manager, above a panel
   # The Windows build and its tests under Wine; Qt for Windows comes prebuilt from ../shared.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build wine64 nsis
 )

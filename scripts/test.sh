@@ -15,6 +15,15 @@ echo "=== format check"
 find src tests bench fuzz -name '*.cpp' -o -name '*.h' | sort |
   xargs clang-format-14 --dry-run --Werror
 
+# Python's byte code is made by each run of the Python tests and never belongs in git.
+echo "=== generated files in git"
+if git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+  if git ls-files | grep -E '(^|/)__pycache__/|\.py[co]$'; then
+    echo "git holds the Python byte code listed above (.gitignore keeps __pycache__/ out)"
+    exit 1
+  fi
+fi
+
 run_preset() {
   local preset=$1
   shift

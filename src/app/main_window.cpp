@@ -4,7 +4,6 @@
 #include "app/error_box.h"
 #include "app/pictures.h"
 #include "app/tab_order.h"
-#include "app/window_place.h"
 #include "config/config_location.h"
 #include "config/config_log.h"
 #include "config/ini_file.h"
@@ -16,7 +15,6 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
-#include <QScreen>
 
 namespace app {
 namespace {
@@ -46,21 +44,6 @@ bool compositorPlacesWindows() {
     return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
 }
 
-// The screens as the window system has them now, the primary one first.
-std::vector<ScreenArea> currentScreens() {
-    std::vector<ScreenArea> screens;
-    const QScreen* primary = QGuiApplication::primaryScreen();
-    if (primary != nullptr) {
-        screens.push_back({primary->geometry(), primary->availableGeometry()});
-    }
-    for (const QScreen* s : QGuiApplication::screens()) {
-        if (s != primary) {
-            screens.push_back({s->geometry(), s->availableGeometry()});
-        }
-    }
-    return screens;
-}
-
 } // namespace
 
 TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* parent)
@@ -78,10 +61,12 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     siLang1.setApplyHook([this](int language) {
         i18n::applyTranslation(this, language);
         applyAccessTexts(language);
+        qtTexts_.use(language);
     });
     JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
     connectHandlers();
     runGuarded([this] { FormCreate(); });
+    fitToScreen();
     applyTabOrder(this);
     focusCheckedMode();
 }
@@ -176,14 +161,6 @@ bool TFMain::loadConfig() {
     qCDebug(config::lcConfig) << "read" << IniFileName << "top" << top << "left" << left
                               << "language" << language;
     return true;
-}
-
-// Moves the window to its remembered position, pulled onto a screen when it lies off them;
-// leaves the place to the compositor when that one places windows.
-void TFMain::placeAt(QPoint remembered) {
-    if (!keepsStoredPosition_) {
-        move(placeOnScreens(remembered, frameGeometry().size(), currentScreens()));
-    }
 }
 
 void TFMain::FormClose() {

@@ -2,6 +2,7 @@
 // TFMain: the one window of the tool. It owns every control as a named member, the device
 // controller and the translator, and its handlers delegate to the editor, protocol and link
 // layers.
+#include "app/qt_texts.h"
 #include "app/status_bar.h"
 #include "editor/device_settings_controls.h"
 #include "editor/row_controls.h"
@@ -14,6 +15,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QWidget>
 
 #include <array>
@@ -94,6 +96,7 @@ signals:
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void buildControls();
@@ -102,6 +105,8 @@ private:
     bool loadConfig();
     void placeAt(QPoint remembered);
     bool writePosition(config::IniFile& ini) const;
+    void fitToScreen();
+    void scrollContent();
     void dispatchResponse();
     void showDiagnostics();
     void forgetCurrentDevice();
@@ -115,6 +120,10 @@ private:
     WindowOptions options_;
     // Under a Wayland platform the window takes no stored position and writes none back.
     const bool keepsStoredPosition_;
+    QtTexts qtTexts_; // Qt's own texts in the chosen language
+    // Set on a screen too small for the window: the controls then lie in it.
+    QScrollArea* scroller_ = nullptr;
+    bool frameCounted_ = false; // the window manager's frame has been counted in the place
 };
 
 } // namespace app

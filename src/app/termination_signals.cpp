@@ -23,6 +23,9 @@ constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
 int g_sockets[2] = {-1, -1};
 volatile std::sig_atomic_t g_received = 0;
 std::array<struct sigaction, kSignals.size()> g_previous{};
+// Which of kSignals got our handler: a signal the parent left ignored (nohup, a shell's
+// background job) stays ignored, so a closed terminal does not close the window.
+std::array<bool, kSignals.size()> g_installed{};
 
 // Only async-signal-safe calls here: write, signal, raise.
 extern "C" void onTerminationSignal(int number) {
@@ -54,7 +57,12 @@ TerminationSignals::TerminationSignals(QWidget& window) : window_(window) {
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        ::sigaction(kSignals[i], &action, &g_previous[i]);
+        g_installed[i] = false;
+        if (::sigaction(kSignals[i], nullptr, &g_previous[i]) != 0 ||
+            g_previous[i].sa_handler == SIG_IGN) {
+            continue;
+        }
+        g_installed[i] = ::sigaction(kSignals[i], &action, nullptr) == 0;
     }
 }
 
@@ -63,7 +71,9 @@ TerminationSignals::~TerminationSignals() {
         return;
     }
     for (std::size_t i = 0; i < kSignals.size(); ++i) {
-        ::sigaction(kSignals[i], &g_previous[i], nullptr);
+        if (g_installed[i]) {
+            ::sigaction(kSignals[i], &g_previous[i], nullptr);
+        }
     }
     delete notifier_;
     ::close(g_sockets[0]);

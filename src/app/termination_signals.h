@@ -3,7 +3,9 @@
 // written: SIGTERM (a logout, a shutdown, kill), SIGINT (Ctrl+C in the terminal it was started
 // from) and SIGHUP (that terminal closing). The signal handler only writes a byte to a socket
 // pair; a socket notifier on the window's thread reads it and closes the window there. A second
-// signal, before the close has ended the program, ends it at once.
+// signal, before the close has ended the program, ends it at once. A signal that was ignored
+// when the object was made stays ignored: `nohup tarvik &` keeps the window when the terminal
+// closes.
 //
 // POSIX signals are a Unix matter: on other systems an object of this class does nothing.
 #include <QObject>

@@ -33,9 +33,19 @@ QList<QByteArray> namesOf(const QByteArray& path) {
     return names;
 }
 
-std::optional<QByteArray> linkText(int folder, const char* name) {
+// The text of the link `name` in `folder` when the link belongs to the user or to root. The
+// link is opened once, not followed, and that very link is checked and read: another user who
+// may write the folder cannot swap a link of theirs in between. Nothing when it is no link (any
+// more), is another user's, or cannot be read.
+std::optional<QByteArray> checkedLinkText(int folder, const char* name) {
+    const Fd link(::openat(folder, name, O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (!link.ok() || ::fstat(link.get(), &st) != 0 || !S_ISLNK(st.st_mode) ||
+        !ownedByUserOrRoot(st.st_uid)) {
+        return std::nullopt;
+    }
     QByteArray text(4096, Qt::Uninitialized);
-    const ssize_t n = ::readlinkat(folder, name, text.data(), static_cast<size_t>(text.size()));
+    const ssize_t n = ::readlinkat(link.get(), "", text.data(), static_cast<size_t>(text.size()));
     if (n <= 0 || n >= text.size()) {
         return std::nullopt;
     }
@@ -75,8 +85,8 @@ std::optional<FilePlace> walkToFile(const QString& path) {
             folder = openFolder(folder.get(), name.constData());
             continue;
         }
-        const std::optional<QByteArray> target = linkText(folder.get(), name.constData());
-        if (!ownedByUserOrRoot(st.st_uid) || ++links > kMaxLinks || !target) {
+        const std::optional<QByteArray> target = checkedLinkText(folder.get(), name.constData());
+        if (++links > kMaxLinks || !target) {
             return std::nullopt;
         }
         if (target->startsWith('/')) {

@@ -11,6 +11,10 @@ namespace i18n {
 inline constexpr std::array<std::string_view, 2> kLanguageNames = {"Polski", "English"};
 inline constexpr int kNumLanguages = static_cast<int>(kLanguageNames.size());
 
+// The language of Qt's own texts (standard context menus and buttons) in each language: the
+// name of Qt's translation file qtbase_<code>.qm; empty for Qt's texts as built, in English.
+inline constexpr std::array<std::string_view, 2> kQtTextCodes = {"pl", ""};
+
 inline constexpr int kLanguagePolish = 1;
 inline constexpr int kLanguageEnglish = 2;
 // The window is built with the texts of this language, until another one is activated.

@@ -66,6 +66,33 @@ private slots:
         QVERIFY2(WIFSIGNALED(status), qPrintable(QStringLiteral("exit status %1").arg(status)));
         QCOMPARE(WTERMSIG(status), second);
     }
+
+    // Started under nohup (SIGHUP ignored by the parent): the terminal closing leaves the window
+    // open and SIGHUP ignored, while SIGTERM still closes it; the handlers put back leave SIGHUP
+    // ignored as it was found.
+    void signalIgnoredAtStartStaysIgnored() {
+        WindowFixture f("[Options]\nScreenTop=1\nScreenLeft=2\nLanguage=1\n");
+        app::TFMain& w = f.window();
+        w.show();
+        std::signal(SIGHUP, SIG_IGN);
+        {
+            const app::TerminationSignals closeOnSignal(w);
+            struct sigaction now {};
+            QCOMPARE(::sigaction(SIGHUP, nullptr, &now), 0);
+            QVERIFY(now.sa_handler == SIG_IGN);
+            std::raise(SIGHUP);
+            for (int i = 0; i < 5; ++i) {
+                QCoreApplication::processEvents();
+            }
+            QVERIFY(w.isVisible());
+            std::raise(SIGTERM);
+            QTRY_VERIFY(!w.isVisible());
+        }
+        struct sigaction after {};
+        QCOMPARE(::sigaction(SIGHUP, nullptr, &after), 0);
+        std::signal(SIGHUP, SIG_DFL);
+        QVERIFY(after.sa_handler == SIG_IGN);
+    }
 #else
     void posixSignalsOnly() {
         QSKIP("termination signals are POSIX signals");

@@ -60,6 +60,29 @@ private slots:
         QFETCH(QPoint, expected);
         QCOMPARE(app::placeOnScreens(remembered, kWindow, screens), expected);
     }
+
+    // The window's size against the room on its screen (frame and panels taken off), with
+    // scroll bars 16 pixels thick.
+    void scrolledSize_data() {
+        QTest::addColumn<QSize>("room");
+        QTest::addColumn<QSize>("expected");
+        QTest::newRow("fits") << QSize(1024, 738) << kWindow;
+        QTest::newRow("fits to the last pixel") << kWindow << kWindow;
+        QTest::newRow("one pixel too low") << QSize(1024, 536) << QSize(681, 536);
+        QTest::newRow("1366x768 at 150 %") << QSize(910, 512) << QSize(681, 512);
+        QTest::newRow("too narrow") << QSize(600, 768) << QSize(600, 553);
+        QTest::newRow("too low, and the bar makes it too narrow")
+            << QSize(670, 500) << QSize(670, 500);
+        QTest::newRow("too narrow, and the bar makes it too low")
+            << QSize(600, 540) << QSize(600, 540);
+        QTest::newRow("smaller both ways") << QSize(640, 480) << QSize(640, 480);
+    }
+
+    void scrolledSize() {
+        QFETCH(QSize, room);
+        QFETCH(QSize, expected);
+        QCOMPARE(app::scrolledSize(kWindow, room, 16), expected);
+    }
 };
 
 QTEST_APPLESS_MAIN(WindowPlaceTest)

@@ -3,11 +3,13 @@
 // the disk is full.
 #include "common/permissions_apply.h"
 #include "config/ini_file.h"
+#include "config/path_walk.h"
 
 #include <QtTest>
 
 #include <atomic>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/file.h>
@@ -164,6 +166,52 @@ private slots:
         QCOMPARE(readBytes(target),
                  followed ? QByteArray(kOld).replace("Language=1", "Language=0") : kOld);
         QVERIFY(QFileInfo(link).isSymLink());
+    }
+
+    // Another user who may write a folder on the path swaps a link of theirs with the user's own
+    // link, as fast as they can, while the path is walked again and again: each walk follows the
+    // user's link or stops, and never reaches the other user's folder.
+    void linkSwappedDuringTheWalkIsNeverFollowed() {
+        QTemporaryDir dir;
+        QVERIFY(QDir().mkdir(dir.filePath("mine")) && QDir().mkdir(dir.filePath("theirs")));
+        const QByteArray own = native(dir.filePath("config"));
+        const QByteArray foreign = native(dir.filePath("spare"));
+        QCOMPARE(::symlink("mine", own.constData()), 0);
+        QCOMPARE(::symlink("theirs", foreign.constData()), 0);
+        if (::lchown(foreign.constData(), uid_t(anotherUser()), gid_t(anotherUser())) != 0) {
+            QSKIP("giving a link another owner needs root");
+        }
+        struct stat mine {};
+        struct stat theirs {};
+        QCOMPARE(::stat(native(dir.filePath("mine")).constData(), &mine), 0);
+        QCOMPARE(::stat(native(dir.filePath("theirs")).constData(), &theirs), 0);
+
+        std::atomic<bool> done{false};
+        std::atomic<int> swaps{0};
+        std::thread swapper([&] {
+            while (!done) {
+                if (::renameat2(AT_FDCWD, own.constData(), AT_FDCWD, foreign.constData(),
+                                RENAME_EXCHANGE) == 0) {
+                    ++swaps;
+                }
+            }
+        });
+        int reachedMine = 0;
+        int reachedTheirs = 0;
+        for (int i = 0; i < 20000; ++i) {
+            const std::optional<config::FilePlace> place =
+                config::walkToFile(dir.filePath("config/config.ini"));
+            struct stat st {};
+            if (place && ::fstat(place->folder.get(), &st) == 0) {
+                reachedMine += st.st_ino == mine.st_ino ? 1 : 0;
+                reachedTheirs += st.st_ino == theirs.st_ino ? 1 : 0;
+            }
+        }
+        done = true;
+        swapper.join();
+        QVERIFY(swaps > 0);
+        QVERIFY(reachedMine > 0);
+        QCOMPARE(reachedTheirs, 0);
     }
 
     // "~/.config" links into a dotfiles folder and "tarvik/config.ini" links on with "../..":

@@ -26,6 +26,12 @@ for want in "Depends libqxcb.so" "Recommends libqwayland-generic.so"; do
     { echo "$field does not name $package (platform plugin $plugin): $(dpkg-deb -f "$deb" "$field")"; exit 1; }
   echo "$field names $package, which ships $plugin"
 done
+# Qt's own texts in Polish: the package with Qt's translation is recommended.
+qm_package=$({ dpkg -S "*/qt6/translations/qtbase_pl.qm" 2>/dev/null || true; } | head -n1 | cut -d: -f1)
+[ -n "$qm_package" ] || { echo "no installed package ships qtbase_pl.qm"; exit 1; }
+field_names Recommends | grep -qx "$qm_package" ||
+  { echo "Recommends does not name $qm_package (qtbase_pl.qm): $(dpkg-deb -f "$deb" Recommends)"; exit 1; }
+echo "Recommends names $qm_package, which ships qtbase_pl.qm"
 
 root=$work/root
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """The Windows packages: `cpack -G ZIP` and `cpack -G NSIS` in the build tree.
 
-The zip holds exactly the two executables, the DLLs and plugins they load, the MinGW runtime
-and the licence folder; every DLL that an executable or DLL of it imports is in the zip or is
-Windows' own; tarvik-cli.exe runs from the unpacked folder under Wine with nothing else on its
-path. The installer installs silently under Wine with its Start-menu entry and uninstaller, and
-the uninstaller takes everything away again. Prints the sizes of both.
+The zip holds exactly the two executables, the DLLs and plugins they load, Qt's Polish
+translation, the MinGW runtime and the licence folder; every DLL that an executable or DLL of it
+imports is in the zip or is Windows' own; tarvik-cli.exe runs from the unpacked folder under Wine
+with nothing else on its path. The installer installs silently under Wine with its Start-menu
+entry and uninstaller, and the uninstaller takes everything away again. Prints the sizes of both.
 
 Usage: packages.py WINE_RUN BUILD_DIR OBJDUMP
 """
@@ -26,9 +26,10 @@ EXPECTED = {
     "tarvik.exe", "tarvik-cli.exe",
     "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Network.dll",
     "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
-    "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll",
+    "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "translations/qtbase_pl.qm",
     "licences/Qt-SOURCE.txt", "licences/LGPL-3", "licences/GPL-3", "licences/Qt-copyright.txt",
     "licences/MinGW-w64-winpthreads-copyright.txt", "licences/MinGW-w64-gcc-runtime-copyright.txt",
+    "licences/Qt-translations-copyright.txt",
 }
 
 
@@ -102,7 +103,8 @@ def check_installer(wine_run, installer):
         fail(f"the installer ended with {r.returncode}: {r.stderr!r}")
     wait_for(lambda: os.path.exists(os.path.join(target, "Uninstall.exe")),
              "the installer left no uninstaller")
-    for name in ("tarvik.exe", "tarvik-cli.exe", "Qt6Widgets.dll", "platforms/qwindows.dll"):
+    for name in ("tarvik.exe", "tarvik-cli.exe", "Qt6Widgets.dll", "platforms/qwindows.dll",
+                 "translations/qtbase_pl.qm"):
         if not os.path.exists(os.path.join(target, name)):
             fail(f"the installer did not install {name}")
     entries = sorted(os.listdir(menu)) if os.path.isdir(menu) else []

@@ -1,0 +1,56 @@
+// Qt's own texts (the standard context menus of a field and of the service box) follow the
+// language picker: Polish with Polish, English again with English.
+#include "support_window.h"
+
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+
+#include <memory>
+
+using testing::WindowFixture;
+
+namespace {
+
+// The entries of a standard context menu, without their separators and shortcuts.
+template <typename Field> QStringList menuTexts(Field* field) {
+    const std::unique_ptr<QMenu> menu(field->createStandardContextMenu());
+    QStringList texts;
+    for (const QAction* a : menu->actions()) {
+        if (!a->isSeparator()) {
+            texts << a->text().section(QLatin1Char('\t'), 0, 0);
+        }
+    }
+    return texts;
+}
+
+void pick(app::TFMain& w, int index) {
+    w.siLangCombo1->setCurrentIndex(index);
+    emit w.siLangCombo1->languagePicked(index);
+}
+
+} // namespace
+
+class QtTextsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void contextMenusFollowThePicker() {
+        WindowFixture f("[Options]\nScreenTop=0\nScreenLeft=0\nLanguage=0\n", true);
+        app::TFMain& w = f.window();
+        const QStringList english = {"&Undo",  "&Redo",  "Cu&t",      "&Copy",
+                                     "&Paste", "Delete", "Select All"};
+        const QStringList polish = {"&Cofnij", "&Przywróć", "W&ytnij",         "S&kopiuj",
+                                    "&Wklej",  "Usuń",      "Zaznacz wszystko"};
+        QCOMPARE(menuTexts(w.s_adres), polish);
+        QCOMPARE(menuTexts(w.DebugMemo).first(), polish.at(3)); // read-only: "Copy" first
+        pick(w, 1);
+        QCOMPARE(menuTexts(w.s_adres), english);
+        QCOMPARE(menuTexts(w.DebugMemo).first(), english.at(3));
+        pick(w, 0);
+        QCOMPARE(menuTexts(w.s_adres), polish);
+    }
+};
+
+QTEST_MAIN(QtTextsTest)
+#include "test_qt_texts.moc"
