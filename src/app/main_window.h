@@ -19,10 +19,6 @@
 #include <array>
 #include <cstdint>
 
-namespace config {
-class IniFile;
-}
-
 namespace app {
 
 struct WindowOptions {
@@ -101,7 +97,7 @@ private:
     void connectEditorHandlers();
     bool loadConfig();
     void placeAt(QPoint remembered);
-    bool writePosition(config::IniFile& ini) const;
+    bool storeSettings();
     void dispatchResponse();
     void showDiagnostics();
     void forgetCurrentDevice();
