@@ -69,12 +69,15 @@ class Program:
         stop_process(self.proc)
 
 
-def start_portable(wine_run, exe, args, env, work):
+def start_portable(wine_run, exe, args, env, work, config_ini=None):
     """Starts a copy of exe in a folder of its own below work, so that config.ini beside it is
-    the test's (a portable folder)."""
+    the test's (a portable folder); config_ini: its bytes to start with (none: no file)."""
     folder = os.path.join(work, "portable")
     os.mkdir(folder)
     shutil.copy2(exe, folder)
+    if config_ini is not None:
+        with open(os.path.join(folder, "config.ini"), "wb") as f:
+            f.write(config_ini)
     return Program(wine_run, os.path.join(folder, os.path.basename(exe)), args, env, work)
 
 
@@ -94,10 +97,10 @@ def find_window_by_title(env, title, program):
 
 
 @contextlib.contextmanager
-def portable_window(wine_run, exe, args):
+def portable_window(wine_run, exe, args, config_ini=None):
     """Starts a portable copy of the window (tarvik.exe) on the prefix's X server and waits until
     it is mapped with its exact caption; yields (program, X window id, environment) and stops
-    the program and removes its folder afterwards."""
+    the program and removes its folder afterwards. config_ini: see start_portable."""
     for tool in ("Xvfb", "xdotool", "xprop"):
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
@@ -105,7 +108,7 @@ def portable_window(wine_run, exe, args):
     env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     program = None
     try:
-        program = start_portable(wine_run, exe, args, env, work)
+        program = start_portable(wine_run, exe, args, env, work, config_ini)
         window = find_window_by_title(env, CAPTION, program)
         expect_title(env, window, CAPTION, "under Wine")
         yield program, window, env
