@@ -12,7 +12,8 @@ public:
 };
 
 // Makes the fonts the window is designed with available: the metric-compatible Tahoma from
-// Debian's fonts-wine when it is installed; on Windows, Tahoma is the system's own.
+// Debian's fonts-wine when it is installed; on Windows, Tahoma and Segoe UI are the system's
+// own, and a missing one is drawn in an installed sans serif face.
 void loadDesignFonts();
 
 } // namespace app

@@ -138,9 +138,8 @@ void TFMain::FormCreate() {
 bool TFMain::loadConfig() {
     config::IniFile ini(IniFileName);
     if (!ini.exists()) {
-        const bool written = ini.writeInteger(kOptions, kScreenTop, 0) &&
-                             ini.writeInteger(kOptions, kScreenLeft, 0) &&
-                             ini.writeInteger(kOptions, kLanguage, 0);
+        const bool written =
+            ini.writeIntegers(kOptions, {{kScreenTop, 0}, {kScreenLeft, 0}, {kLanguage, 0}});
         qCDebug(config::lcConfig) << (written ? "created" : "could not create") << IniFileName;
         if (!written) {
             showErrorBox(unableToWrite(IniFileName));
@@ -164,22 +163,26 @@ bool TFMain::loadConfig() {
 }
 
 void TFMain::FormClose() {
-    config::IniFile ini(IniFileName);
-    const bool written =
-        writePosition(ini) && ini.writeInteger(kOptions, kLanguage, siLangCombo1->currentIndex());
-    qCDebug(config::lcConfig) << (written ? "wrote" : "could not write") << IniFileName << "top"
-                              << pos().y() << "left" << pos().x() << "language"
-                              << siLangCombo1->currentIndex()
-                              << (keepsStoredPosition_ ? "(position kept as stored)" : "");
+    const bool written = storeSettings();
     if (!written) {
         showErrorBox(unableToWrite(IniFileName));
     }
 }
 
-// The window's edges, unless the compositor places the window: then the stored ones stay.
-bool TFMain::writePosition(config::IniFile& ini) const {
-    return keepsStoredPosition_ || (ini.writeInteger(kOptions, kScreenTop, pos().y()) &&
-                                    ini.writeInteger(kOptions, kScreenLeft, pos().x()));
+// Position and language in one rewrite of config.ini. Under a compositor that places the
+// window, the stored edges stay as they are.
+bool TFMain::storeSettings() {
+    config::IniFile::Integers values;
+    if (!keepsStoredPosition_) {
+        values = {{kScreenTop, pos().y()}, {kScreenLeft, pos().x()}};
+    }
+    values.emplace_back(kLanguage, siLangCombo1->currentIndex());
+    const bool written = config::IniFile(IniFileName).writeIntegers(kOptions, values);
+    qCDebug(config::lcConfig) << (written ? "wrote" : "could not write") << IniFileName << "top"
+                              << pos().y() << "left" << pos().x() << "language"
+                              << siLangCombo1->currentIndex()
+                              << (keepsStoredPosition_ ? "(position kept as stored)" : "");
+    return written;
 }
 
 void TFMain::closeEvent(QCloseEvent* event) {

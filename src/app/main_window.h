@@ -21,10 +21,6 @@
 #include <array>
 #include <cstdint>
 
-namespace config {
-class IniFile;
-}
-
 namespace app {
 
 struct WindowOptions {
@@ -104,7 +100,7 @@ private:
     void connectEditorHandlers();
     bool loadConfig();
     void placeAt(QPoint remembered);
-    bool writePosition(config::IniFile& ini) const;
+    bool storeSettings();
     void fitToScreen();
     void scrollContent();
     void dispatchResponse();

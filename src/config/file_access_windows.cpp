@@ -1,17 +1,25 @@
 // Reading and rewriting config.ini the Windows way. The new text goes into a new file in the
 // same folder, flushed to the disk, which then takes the old one's place in one step
-// (ReplaceFileW keeps the old file's attributes and access rights; MoveFileExW with
-// write-through makes a file that was not there). A file with other names (hard links) is
-// written in place instead, so that every name keeps seeing the same text. Devices, pipes
-// and folders in the file's place are neither read nor written.
+// (ReplaceFileW keeps the old file's attributes and access rights, and the old file goes to a
+// backup name on the way; MoveFileExW with write-through makes a file that was not there).
+// Whatever the replacement answers, the new text is never thrown away while the old file is
+// gone from its name (replace_steps.h). Where the name cannot be replaced (another program
+// holds the file open without delete sharing) and for a file with other names (hard links)
+// the file is written in place, so that every name keeps seeing the same text. Devices, pipes
+// and folders in the file's place are neither read nor written. Every path goes to the system
+// in its long form, so a folder deep in a tree works as well as a short one.
+#include "config/file_access_windows.h"
 #include "config/file_access.h"
+#include "config/replace_steps.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <windows.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace config {
 
@@ -35,22 +43,19 @@ private:
     HANDLE h_;
 };
 
-std::wstring native(const QString& path) {
-    return QDir::toNativeSeparators(path).toStdWString();
-}
-
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
 
-HANDLE openExisting(const QString& path, DWORD access) {
-    return ::CreateFileW(native(path).c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
+HANDLE openExisting(const std::wstring& path, DWORD access) {
+    return ::CreateFileW(path.c_str(), access, kShareAll, nullptr, OPEN_EXISTING,
                          FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
 // A file on a disk (not a device, pipe or console) that is no folder and not larger than
-// maxSize; its size and number of names are returned.
+// maxSize; its size, number of names and read-only attribute are returned.
 struct FileFacts {
     qint64 size = 0;
     DWORD links = 1;
+    bool readOnly = false;
 };
 
 std::optional<FileFacts> smallRegularFile(HANDLE h, qint64 maxSize) {
@@ -63,7 +68,8 @@ std::optional<FileFacts> smallRegularFile(HANDLE h, qint64 maxSize) {
     if (size > maxSize) {
         return std::nullopt;
     }
-    return FileFacts{size, info.nNumberOfLinks};
+    return FileFacts{size, info.nNumberOfLinks,
+                     (info.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0};
 }
 
 // In pieces, from the start: the file may have grown since its size was asked.
@@ -108,34 +114,97 @@ bool cutAt(HANDLE h, qint64 size) {
     return ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
 }
 
-enum class Replaced { Done, Failed, NoRoom };
+// A name beside the target that nothing has: ".config.ini.XXXXXX" (as on Linux), or with a
+// further ending for the backup.
+std::wstring besideName(const std::wstring& target, const wchar_t* ending = L"") {
+    static constexpr wchar_t kLetters[] =
+        L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    const std::size_t slash = target.find_last_of(L'\\');
+    const std::size_t at = slash == std::wstring::npos ? 0 : slash + 1;
+    std::wstring name = target.substr(0, at) + L"." + target.substr(at) + L".";
+    for (int i = 0; i < 6; ++i) {
+        name += kLetters[QRandomGenerator::global()->bounded(int(std::size(kLetters) - 1))];
+    }
+    return name + ending;
+}
 
-// The new text in a new file beside the target, flushed, then put in the target's place.
-Replaced replaceWith(const QString& target, bool exists, const QByteArray& data) {
-    const std::wstring folder = native(QFileInfo(target).absolutePath());
-    wchar_t temp[MAX_PATH + 1] = {};
-    // Makes an empty file of a name that was free; fails where no file can be made.
-    if (::GetTempFileNameW(folder.c_str(), L"tvk", 0, temp) == 0) {
-        return Replaced::NoRoom;
+// A new, empty file beside the target, made only where its name was free; nothing where the
+// folder takes no new files.
+struct Temporary {
+    std::wstring path;
+    HANDLE handle = INVALID_HANDLE_VALUE;
+};
+
+std::optional<Temporary> createTemporary(const std::wstring& target, DWORD flags = 0) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        Temporary temp{besideName(target)};
+        temp.handle = ::CreateFileW(temp.path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL | flags, nullptr);
+        if (temp.handle != INVALID_HANDLE_VALUE) {
+            return temp;
+        }
+        if (::GetLastError() != ERROR_FILE_EXISTS) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+bool exists(const std::wstring& path) {
+    return ::GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The steps of one replacement through the system's calls.
+class SystemReplace : public ReplaceFiles {
+public:
+    SystemReplace(std::wstring target, std::wstring temp, std::function<bool()> inPlace)
+        : target_(std::move(target)), temp_(std::move(temp)), backup_(besideName(target_, L".old")),
+          inPlace_(std::move(inPlace)) {}
+
+    unsigned long replace() override {
+        if (::ReplaceFileW(target_.c_str(), temp_.c_str(), backup_.c_str(),
+                           REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) {
+            return 0;
+        }
+        return ::GetLastError();
+    }
+    bool targetExists() override { return exists(target_); }
+    bool moveNewToTarget() override { return move(temp_); }
+    bool moveBackupToTarget() override { return move(backup_); }
+    void removeNew() override { ::DeleteFileW(temp_.c_str()); }
+    void removeBackup() override { ::DeleteFileW(backup_.c_str()); }
+    bool writeInPlace() override { return inPlace_(); }
+
+private:
+    bool move(const std::wstring& from) {
+        return ::MoveFileExW(from.c_str(), target_.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+    }
+    std::wstring target_;
+    std::wstring temp_;
+    std::wstring backup_;
+    std::function<bool()> inPlace_;
+};
+
+enum class Written { Done, Failed, NoRoom };
+
+// The new text in a new file beside the target, flushed and closed; its path in temp.
+Written writeTemporary(const std::wstring& target, const QByteArray& data, std::wstring& temp) {
+    const std::optional<Temporary> made = createTemporary(target);
+    if (!made) {
+        return Written::NoRoom;
     }
     bool written = false;
     {
-        const Handle h(::CreateFileW(temp, GENERIC_WRITE, 0, nullptr, TRUNCATE_EXISTING,
-                                     FILE_ATTRIBUTE_NORMAL, nullptr));
-        written = h.ok() && writeAllAt(h.get(), data.constData(), data.size(), 0) &&
-                  ::FlushFileBuffers(h.get());
-    }
-    const std::wstring to = native(target);
-    if (written) {
-        written = exists ? ::ReplaceFileW(to.c_str(), temp, nullptr,
-                                          REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)
-                         : ::MoveFileExW(temp, to.c_str(), MOVEFILE_WRITE_THROUGH);
+        const Handle h(made->handle);
+        written =
+            writeAllAt(h.get(), data.constData(), data.size(), 0) && ::FlushFileBuffers(h.get());
     }
     if (!written) {
-        ::DeleteFileW(temp);
-        return Replaced::Failed;
+        ::DeleteFileW(made->path.c_str());
+        return Written::Failed;
     }
-    return Replaced::Done;
+    temp = made->path;
+    return Written::Done;
 }
 
 // The same file keeps its names. The part beyond the old end goes first, so a full disk
@@ -151,10 +220,70 @@ bool writeInPlace(HANDLE h, qint64 oldSize, const QByteArray& data) {
            (size >= oldSize || cutAt(h, size)) && ::FlushFileBuffers(h);
 }
 
+// The file at target opened again, still the size it had when read, rewritten in place.
+bool writeInPlaceAgain(const std::wstring& target, qint64 maxSize, qint64 oldSize,
+                       const QByteArray& data) {
+    const Handle h(openExisting(target, GENERIC_READ | GENERIC_WRITE));
+    const std::optional<FileFacts> now = h.ok() ? smallRegularFile(h.get(), maxSize) : std::nullopt;
+    return now && now->size == oldSize && writeInPlace(h.get(), now->size, data);
+}
+
+// A file where none was: the new file takes the free name, or is removed again.
+bool createWith(const std::wstring& target, const QByteArray& data) {
+    std::wstring temp;
+    if (writeTemporary(target, data, temp) != Written::Done) {
+        return false;
+    }
+    if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
+        return true;
+    }
+    ::DeleteFileW(temp.c_str());
+    return false;
+}
+
 } // namespace
 
+std::wstring nativePath(const QString& path) {
+    const bool drive = path.size() >= 3 && path[0].isLetter() && path[1] == u':' &&
+                       (path[2] == u'/' || path[2] == u'\\');
+    const QString slashes = QDir::fromNativeSeparators(path);
+    const bool share = slashes.startsWith(QStringLiteral("//")) && !slashes.startsWith(u"//?/") &&
+                       !slashes.startsWith(u"//./");
+    if (!drive && !share) {
+        return QDir::toNativeSeparators(path).toStdWString();
+    }
+    const QString clean = QDir::toNativeSeparators(QDir::cleanPath(slashes));
+    if (share) {
+        return (QStringLiteral("\\\\?\\UNC\\") + clean.mid(2)).toStdWString();
+    }
+    return (QStringLiteral("\\\\?\\") + clean).toStdWString();
+}
+
+bool pathExists(const QString& path) {
+    return exists(nativePath(path));
+}
+
+// The read-only attribute is asked as well: Windows refuses such a file to every writer, but a
+// Windows layer over another system (Wine run by root) may open it for writing all the same.
+bool userMayWriteFile(const QString& path) {
+    const Handle h(openExisting(nativePath(path), GENERIC_READ | GENERIC_WRITE));
+    const std::optional<FileFacts> facts =
+        h.ok() ? smallRegularFile(h.get(), std::numeric_limits<qint64>::max()) : std::nullopt;
+    return facts && !facts->readOnly;
+}
+
+bool folderTakesNewFiles(const QString& folder) {
+    const std::wstring beside = nativePath(QDir(folder).filePath(QStringLiteral("config.ini")));
+    const std::optional<Temporary> probe = createTemporary(beside, FILE_FLAG_DELETE_ON_CLOSE);
+    if (!probe) {
+        return false;
+    }
+    ::CloseHandle(probe->handle);
+    return true;
+}
+
 std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
-    const Handle h(openExisting(path, GENERIC_READ));
+    const Handle h(openExisting(nativePath(path), GENERIC_READ));
     if (!h.ok() || !smallRegularFile(h.get(), maxSize)) {
         return std::nullopt;
     }
@@ -163,21 +292,22 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
 
 bool rewriteRegularFile(const QString& path, qint64 maxSize,
                         const std::function<QByteArray(const QByteArray&)>& change) {
+    const std::wstring target = nativePath(path);
     std::optional<FileFacts> facts;
     std::optional<QByteArray> current;
     {
         // Opened for writing too, so that a file we may not write is refused before anything
         // is made beside it; closed again before its place is taken.
-        const Handle h(openExisting(path, GENERIC_READ | GENERIC_WRITE));
+        const Handle h(openExisting(target, GENERIC_READ | GENERIC_WRITE));
         if (!h.ok()) {
             if (::GetLastError() != ERROR_FILE_NOT_FOUND) {
                 return false; // there, but not ours to write (read-only, locked, no access)
             }
-            return replaceWith(path, false, change(QByteArray())) == Replaced::Done;
+            return createWith(target, change(QByteArray()));
         }
         facts = smallRegularFile(h.get(), maxSize);
-        if (!facts) {
-            return false; // not a file we can read back whole, so not one we may rewrite
+        if (!facts || facts->readOnly) {
+            return false; // not a file we can read back whole or may write, so left alone
         }
         current = readAll(h.get(), maxSize);
         if (!current) {
@@ -185,15 +315,20 @@ bool rewriteRegularFile(const QString& path, qint64 maxSize,
         }
     }
     const QByteArray data = change(*current);
+    const qint64 oldSize = current->size();
+    const auto inPlace = [&] { return writeInPlaceAgain(target, maxSize, oldSize, data); };
     if (facts->links == 1) {
-        const Replaced r = replaceWith(path, true, data);
-        if (r != Replaced::NoRoom) {
-            return r == Replaced::Done;
+        std::wstring temp;
+        const Written w = writeTemporary(target, data, temp);
+        if (w != Written::NoRoom) {
+            if (w == Written::Failed) {
+                return false;
+            }
+            SystemReplace steps(target, temp, inPlace);
+            return replaceOrWriteInPlace(steps);
         }
     }
-    const Handle h(openExisting(path, GENERIC_READ | GENERIC_WRITE));
-    const std::optional<FileFacts> now = h.ok() ? smallRegularFile(h.get(), maxSize) : std::nullopt;
-    return now && now->size == current->size() && writeInPlace(h.get(), now->size, data);
+    return inPlace();
 }
 
 } // namespace config

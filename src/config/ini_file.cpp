@@ -252,11 +252,21 @@ std::optional<int> IniFile::readInteger(const QString& section, const QString& k
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
+    return writeIntegers(section, {{key, value}});
+}
+
+bool IniFile::writeIntegers(const QString& section, const Integers& values) {
     const QByteArray s = section.toUtf8();
-    const QByteArray k = key.toUtf8();
-    const std::string number = std::to_string(value);
+    std::vector<std::pair<QByteArray, std::string>> keys;
+    keys.reserve(values.size());
+    for (const auto& [key, value] : values) {
+        keys.emplace_back(key.toUtf8(), std::to_string(value));
+    }
     return rewriteRegularFile(path_, kMaxFileSize, [&](const QByteArray& current) {
-        const std::string out = withKey(view(current), view(s), view(k), number);
+        std::string out(current.constData(), static_cast<std::size_t>(current.size()));
+        for (const auto& [key, number] : keys) {
+            out = withKey(out, view(s), view(key), number);
+        }
         return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
     });
 }

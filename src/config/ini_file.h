@@ -1,9 +1,11 @@
 #pragma once
 // A small INI file reader and writer: each call opens the file anew and releases it at once,
-// reads one key, or writes one key in place, leaving every other line of the file alone.
+// reads one key, or writes keys in place, leaving every other line of the file alone.
 #include <QString>
 
 #include <optional>
+#include <utility>
+#include <vector>
 
 namespace config {
 
@@ -24,6 +26,11 @@ public:
     // Writes key=value in the section, creating file, section or key as needed; every other
     // line keeps its bytes. False when the file cannot be written.
     bool writeInteger(const QString& section, const QString& key, int value);
+
+    // Writes each key=value in the section, in this order, in one rewrite of the file: the
+    // text is the same as that of one writeInteger per key, stored with one durable write.
+    using Integers = std::vector<std::pair<QString, int>>;
+    bool writeIntegers(const QString& section, const Integers& values);
 
 private:
     QString path_;

@@ -6,7 +6,45 @@
 #include <QLabel>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 using testing::WindowFixture;
+
+namespace {
+
+// Counts how often a name in a folder is stored anew: made (a new file) or renamed onto (a
+// replacement). Each is one durable write, with its own file and folder syncs.
+class StoredNames {
+public:
+    explicit StoredNames(const QString& folder) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        ::inotify_add_watch(fd_, QFile::encodeName(folder).constData(), IN_CREATE | IN_MOVED_TO);
+    }
+    ~StoredNames() { ::close(fd_); }
+    StoredNames(const StoredNames&) = delete;
+    StoredNames& operator=(const StoredNames&) = delete;
+
+    // How often `name` was stored since the last call.
+    int take(const QByteArray& name) {
+        int count = 0;
+        alignas(inotify_event) char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::read(fd_, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(buffer + at);
+                count += e->len > 0 && name == e->name ? 1 : 0;
+                at += ssize_t(sizeof(inotify_event) + e->len);
+            }
+        }
+        return count;
+    }
+    bool ok() const { return fd_ >= 0; }
+
+private:
+    int fd_;
+};
+
+} // namespace
 
 class StartupTest : public QObject {
     Q_OBJECT
@@ -19,6 +57,29 @@ private slots:
         QCOMPARE(w.siLang1.activeLanguage(), 1);
         QCOMPARE(w.siLangCombo1->currentText(), QStringLiteral("Polski"));
         QCOMPARE(w.GroupBox1->title(), QStringLiteral("Konfiuracja urządzenia"));
+    }
+
+    // The start values of a first start, and position and language at a close, are each
+    // stored with one write of config.ini, not one per key.
+    void oneWriteAtFirstStartAndAtClose() {
+        testing::ErrorBoxes boxes;
+        QTemporaryDir dir;
+        StoredNames stored(dir.path());
+        QVERIFY(stored.ok());
+        hidlink::VirtualBus bus;
+        app::WindowOptions options;
+        options.iniFileName = dir.filePath(QStringLiteral("config.ini"));
+        auto w = std::make_unique<app::TFMain>(bus, options);
+        QCOMPARE(stored.take("config.ini"), 1);
+        w->move(30, 20);
+        w->siLangCombo1->setCurrentIndex(1);
+        QVERIFY(w->close());
+        QCOMPARE(stored.take("config.ini"), 1);
+        w.reset();
+        QFile ini(options.iniFileName);
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QCOMPARE(ini.readAll(), QByteArray("[Options]\nScreenTop=20\nScreenLeft=30\nLanguage=1\n"));
+        QVERIFY(boxes.texts.isEmpty());
     }
 
     void storedValues_data() {

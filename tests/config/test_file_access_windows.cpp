@@ -1,6 +1,9 @@
 // config.ini on Windows: the new text takes the old file's place through a flushed file beside
-// it, which never stays behind; a file of several names is written in place; files that may
-// not be written, devices and folders are left alone; the user's folder is %APPDATA%\tarvik.
+// it, which never stays behind; a file of several names, or one that another program holds
+// open without delete sharing, is written in place; files that may not be written, devices and
+// folders are left alone; folders deep in a tree work; the user's folder is %APPDATA%\tarvik,
+// used whenever the file could not be written beside the executable or that folder is one of
+// installed programs or of Windows.
 #include "config/config_location.h"
 #include "config/file_access.h"
 #include "config/ini_file.h"
@@ -9,6 +12,9 @@
 #include <QtTest>
 
 #include <windows.h>
+
+#include <cstdio>
+#include <cstring>
 
 using config::IniFile;
 
@@ -36,6 +42,33 @@ QStringList entries(const QString& dir) {
                                QDir::NoDotAndDotDot);
 }
 
+// The test program started again as "--hold PATH": another process that holds the file open
+// for reading, sharing reading and writing but not deleting (as editors and scanners do),
+// until its standard input closes.
+int holdOpen(const char* path) {
+    const HANDLE h = ::CreateFileW(native(QString::fromLocal8Bit(path)).c_str(), GENERIC_READ,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                                   FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return 1;
+    }
+    std::fputs("held\n", stdout);
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {
+    }
+    ::CloseHandle(h);
+    return 0;
+}
+
+// A folder whose path is longer than the classic limits of Windows' file calls.
+QString deepFolder(const QString& base, int atLeast) {
+    QString folder = base;
+    for (int i = 0; folder.size() < atLeast; ++i) {
+        folder += QStringLiteral("/folder-%1-of-a-portable-copy-unpacked-deep").arg(i);
+    }
+    return folder;
+}
+
 } // namespace
 
 class FileAccessWindowsTest : public QObject {
@@ -46,11 +79,16 @@ private slots:
     void makesAMissingFileWithWindowsLineEnds();
     void fileOfSeveralNamesIsWrittenInPlace();
     void readOnlyFileIsRefusedAndKept();
+    void fileHeldOpenByAnotherProgramIsWrittenInPlace();
+    void folderDeepInATree();
     void notAFile_data();
     void notAFile();
     void oversizedFileIsRefused();
     void userFolderIsRoamingAppData();
     void besideTheExecutableInAPortableFolder();
+    void notBesideAFileThatMayNotBeWritten();
+    void neverInFoldersOfInstalledPrograms_data();
+    void neverInFoldersOfInstalledPrograms();
 
 private:
     QTemporaryDir dir_;
@@ -111,6 +149,58 @@ void FileAccessWindowsTest::readOnlyFileIsRefusedAndKept() {
     QCOMPARE(IniFile(path_).readInteger("Options", "ScreenTop"), std::optional<int>(1));
 }
 
+// ReplaceFileW cannot move a file that another program holds open without delete sharing;
+// writing in place can, and nothing is left beside it.
+void FileAccessWindowsTest::fileHeldOpenByAnotherProgramIsWrittenInPlace() {
+    writeBytes(path_, "[Options]\r\nScreenTop=1\r\nLanguage=0\r\n");
+    QProcess holder;
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--hold"), QDir::toNativeSeparators(path_)});
+    QVERIFY(holder.waitForStarted());
+    while (!holder.canReadLine() && holder.waitForReadyRead(30000)) {
+    }
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    // What the system says to a replacement now: a refusal, both files kept.
+    const QString other = dir_.filePath("other.ini");
+    writeBytes(other, "new");
+    const BOOL replaced =
+        ::ReplaceFileW(native(path_).c_str(), native(other).c_str(),
+                       native(dir_.filePath("backup.ini")).c_str(), 0, nullptr, nullptr);
+    const DWORD error = ::GetLastError();
+    QVERIFY(!replaced);
+    qInfo("ReplaceFileW on the held file: error %lu", error);
+    QCOMPARE(entries(dir_.path()), (QStringList{"config.ini", "other.ini"}));
+    QVERIFY(QFile::remove(other));
+
+    IniFile ini(path_);
+    QVERIFY(ini.writeIntegers("Options", {{"ScreenTop", 42}, {"Language", 1}}));
+    QCOMPARE(readBytes(path_), QByteArray("[Options]\r\nScreenTop=42\r\nLanguage=1\r\n"));
+    holder.closeWriteChannel();
+    QCOMPARE(entries(dir_.path()), QStringList{"config.ini"});
+    QVERIFY(holder.waitForFinished(30000));
+    QCOMPARE(holder.exitCode(), 0);
+}
+
+// A portable copy unpacked deep in a tree: its folder is kept and written like any other.
+void FileAccessWindowsTest::folderDeepInATree() {
+    const QString deep = deepFolder(dir_.path(), 300);
+    QVERIFY(deep.size() > 300);
+    QVERIFY(QDir().mkpath(deep));
+    const QString user = dir_.filePath("user");
+    const QString path = config::configFilePath(deep, user);
+    QCOMPARE(path, deep + "/config.ini");
+    IniFile ini(path);
+    QVERIFY(!ini.exists());
+    QVERIFY(ini.writeIntegers("Options", {{"ScreenTop", 0}, {"ScreenLeft", 0}, {"Language", 0}}));
+    QVERIFY(ini.writeIntegers("Options", {{"ScreenTop", 12}, {"Language", 1}}));
+    QCOMPARE(ini.readInteger("Options", "ScreenTop"), std::optional<int>(12));
+    QCOMPARE(readBytes(path),
+             QByteArray("[Options]\r\nScreenTop=12\r\nScreenLeft=0\r\nLanguage=1\r\n"));
+    QCOMPARE(entries(deep), QStringList{"config.ini"});
+    QVERIFY(!QFileInfo::exists(user));
+    QVERIFY(QDir(dir_.filePath("folder-0-of-a-portable-copy-unpacked-deep")).removeRecursively());
+}
+
 void FileAccessWindowsTest::notAFile_data() {
     QTest::addColumn<QString>("path");
     QTest::newRow("null device") << QStringLiteral("NUL");
@@ -165,5 +255,58 @@ void FileAccessWindowsTest::besideTheExecutableInAPortableFolder() {
              QCoreApplication::applicationDirPath());
 }
 
-QTEST_GUILESS_MAIN(FileAccessWindowsTest)
+// A config.ini beside the executable that the user may not write (read-only here; in real
+// use one an administrator made) sends the settings to the user's folder.
+void FileAccessWindowsTest::notBesideAFileThatMayNotBeWritten() {
+    writeBytes(path_, "[Options]\r\nLanguage=1\r\n");
+    QVERIFY(::SetFileAttributesW(native(path_).c_str(), FILE_ATTRIBUTE_READONLY));
+    const QString user = dir_.filePath("user");
+    QCOMPARE(config::configFilePath(dir_.path(), user), user + "/config.ini");
+    QVERIFY(QDir(user).removeRecursively());
+}
+
+// Program Files, Program Files (x86) and the Windows folder never keep config.ini, even where
+// the running user may write there (an administrator; Wine checks no rights) and even when
+// one stands there already. The folders are named here from the environment, independently
+// of the known-folder calls of the code.
+void FileAccessWindowsTest::neverInFoldersOfInstalledPrograms_data() {
+    QTest::addColumn<QString>("variable");
+    QTest::addColumn<QString>("below");
+    QTest::addColumn<bool>("withFile");
+    QTest::newRow("Program Files") << "ProgramFiles"
+                                   << "Tarvik" << false;
+    QTest::newRow("Program Files, file there") << "ProgramFiles"
+                                               << "Tarvik" << true;
+    QTest::newRow("Program Files (x86)") << "ProgramFiles(x86)"
+                                         << "Vendor/Tarvik" << true;
+    QTest::newRow("Windows folder") << "SystemRoot"
+                                    << "Tarvik" << false;
+}
+
+void FileAccessWindowsTest::neverInFoldersOfInstalledPrograms() {
+    QFETCH(QString, variable);
+    QFETCH(QString, below);
+    QFETCH(bool, withFile);
+    const QString tree = QDir::fromNativeSeparators(qEnvironmentVariable(variable.toLatin1()));
+    QVERIFY2(!tree.isEmpty(), qPrintable(variable));
+    const QString folder = tree.toUpper() + "/" + below;
+    QVERIFY(QDir().mkpath(folder));
+    if (withFile) {
+        writeBytes(folder + "/config.ini", "[Options]\r\nLanguage=1\r\n");
+    }
+    const QString user = dir_.filePath("user");
+    QCOMPARE(config::configFilePath(folder, user), user + "/config.ini");
+    QFile::remove(folder + "/config.ini");
+    QVERIFY(QDir(tree).rmpath(below));
+    QVERIFY(QDir(user).removeRecursively());
+}
+
+int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "--hold") == 0) {
+        return holdOpen(argv[2]);
+    }
+    QCoreApplication app(argc, argv);
+    FileAccessWindowsTest test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "test_file_access_windows.moc"

@@ -32,6 +32,8 @@ private slots:
     void write_data();
     void write();
     void createsMissingFileInOrder();
+    void severalKeysAsOneByOne_data();
+    void severalKeysAsOneByOne();
     void writeThroughSymlinkKeepsLinkAndMode();
     void hardLinkedFileIsWrittenInPlace();
     void unwritablePathsReportFalse();
@@ -214,6 +216,38 @@ void IniFileTest::createsMissingFileInOrder() {
     QVERIFY(ini.writeInteger("Options", "ScreenTop", 100));
     QCOMPARE(readBytes(path_), QByteArray("[Options]\nScreenTop=100\nScreenLeft=0\nLanguage=0\n"));
     QCOMPARE(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"config.ini"});
+}
+
+void IniFileTest::severalKeysAsOneByOne_data() {
+    QTest::addColumn<QByteArray>("before"); // null: no file
+    QTest::newRow("no file") << QByteArray();
+    QTest::newRow("empty file") << QByteArray("");
+    QTest::newRow("all keys there, other order")
+        << QByteArray("[Options]\r\nLanguage=1\r\nX=2\r\nScreenLeft=3\r\nScreenTop=4\r\n");
+    QTest::newRow("some keys missing, last line without end")
+        << QByteArray("; c\n[Options]\nScreenLeft=3\n[Other]\nA=1");
+    QTest::newRow("no such section, no line end") << QByteArray("[Other]\nScreenTop=9");
+    QTest::newRow("the section twice") << QByteArray("[Options]\nA=1\n[Options]\nLanguage=0\n");
+}
+
+// One rewrite with several keys gives the file the bytes that one write per key gives.
+void IniFileTest::severalKeysAsOneByOne() {
+    QFETCH(QByteArray, before);
+    const QString oneByOne = dir_.filePath("one-by-one.ini");
+    QFile::remove(oneByOne);
+    if (!before.isNull()) {
+        writeBytes(path_, before);
+        writeBytes(oneByOne, before);
+    }
+    const IniFile::Integers values = {
+        {"ScreenTop", -5}, {"ScreenLeft", 0x7fffffff}, {"Language", 1}};
+    QVERIFY(IniFile(path_).writeIntegers("Options", values));
+    IniFile each(oneByOne);
+    for (const auto& [key, value] : values) {
+        QVERIFY(each.writeInteger("Options", key, value));
+    }
+    QCOMPARE(readBytes(path_), readBytes(oneByOne));
+    QCOMPARE(IniFile(path_).readInteger("Options", "ScreenLeft"), std::optional<int>(0x7fffffff));
 }
 
 void IniFileTest::writeThroughSymlinkKeepsLinkAndMode() {

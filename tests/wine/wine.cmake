@@ -42,7 +42,10 @@ set_tests_properties(wine_prefix_close PROPERTIES FIXTURES_CLEANUP wine LABELS w
 # Qt under Wine does not take it from QT_QPA_PLATFORM.
 function(tarvik_wine_test target area)
   set(args)
-  if(area STREQUAL "app")
+  if(target MATCHES "design_fonts")
+    # The faces the system offers: the windows platform on the prefix's X server.
+    set(args -platform windows)
+  elseif(area STREQUAL "app")
     set(args -platform offscreen)
   endif()
   add_test(NAME ${target} COMMAND ${TARVIK_WINE_RUN} --qtest $<TARGET_FILE:${target}> ${args})

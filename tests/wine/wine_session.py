@@ -69,12 +69,15 @@ class Program:
         stop_process(self.proc)
 
 
-def start_portable(wine_run, exe, args, env, work):
+def start_portable(wine_run, exe, args, env, work, config_ini=None):
     """Starts a copy of exe in a folder of its own below work, so that config.ini beside it is
-    the test's (a portable folder)."""
+    the test's (a portable folder); config_ini: its bytes to start with (none: no file)."""
     folder = os.path.join(work, "portable")
     os.mkdir(folder)
     shutil.copy2(exe, folder)
+    if config_ini is not None:
+        with open(os.path.join(folder, "config.ini"), "wb") as f:
+            f.write(config_ini)
     return Program(wine_run, os.path.join(folder, os.path.basename(exe)), args, env, work)
 
 
@@ -94,10 +97,10 @@ def find_window_by_title(env, title, program):
 
 
 @contextlib.contextmanager
-def portable_window(wine_run, exe, args):
+def portable_window(wine_run, exe, args, config_ini=None):
     """Starts a portable copy of the window (tarvik.exe) on the prefix's X server and waits until
     it is mapped with its exact caption; yields (program, X window id, environment) and stops
-    the program and removes its folder afterwards."""
+    the program and removes its folder afterwards. config_ini: see start_portable."""
     for tool in ("Xvfb", "xdotool", "xprop"):
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
@@ -105,7 +108,7 @@ def portable_window(wine_run, exe, args):
     env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     program = None
     try:
-        program = start_portable(wine_run, exe, args, env, work)
+        program = start_portable(wine_run, exe, args, env, work, config_ini)
         window = find_window_by_title(env, CAPTION, program)
         expect_title(env, window, CAPTION, "under Wine")
         yield program, window, env
@@ -121,10 +124,36 @@ CLIENT_SIZE = (665, 537)
 READ_SETTINGS = (572, 371)
 
 
-def read_settings_point(env, window):
-    """Where to click "Read settings" in the X window, which holds the client area alone when
+def client_origin(env, window):
+    """Where the client area starts in the X window, which holds the client area alone when
     the window frame is left to a window manager, or Wine's own frame around it too."""
     _, _, width, height = geometry(env, window)
     border = max(0, (width - CLIENT_SIZE[0]) // 2)
     caption = max(0, height - CLIENT_SIZE[1] - border)
-    return str(READ_SETTINGS[0] + border), str(READ_SETTINGS[1] + caption)
+    return border, caption
+
+
+def read_settings_point(env, window):
+    """Where to click "Read settings" in the X window."""
+    x, y = client_origin(env, window)
+    return str(READ_SETTINGS[0] + x), str(READ_SETTINGS[1] + y)
+
+
+def dark_pixels(env, window, box):
+    """How many pixels of the window inside box (left, top, right, bottom in the client area)
+    are dark now: the strokes of drawn text."""
+    _, _, width, _ = geometry(env, window)
+    r = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=env,
+                       capture_output=True, timeout=20)
+    if r.returncode != 0:
+        fail("import could not take a picture of the window")
+    picture = r.stdout
+    x0, y0 = client_origin(env, window)
+    left, top, right, bottom = box
+    count = 0
+    for y in range(top + y0, bottom + y0):
+        for x in range(left + x0, right + x0):
+            at = 3 * (y * width + x)
+            r, g, b = picture[at], picture[at + 1], picture[at + 2]
+            count += 1 if r + g + b < 3 * 128 else 0
+    return count

@@ -16,7 +16,12 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_session import fail, screenshot, xdotool  # noqa: E402
-from wine_session import portable_window, read_settings_point  # noqa: E402
+from wine_session import dark_pixels, portable_window, read_settings_point  # noqa: E402
+
+# Inside the Master panel's polling interval edit (m_freq, 1000 at the start) and inside an
+# empty register address edit beside it: the inner parts, without the frames.
+INTERVAL_TEXT = (542, 146, 640, 161)
+EMPTY_FIELD = (90, 160, 205, 175)
 
 
 def main():
@@ -26,6 +31,13 @@ def main():
         print(f"window mapped {time.monotonic() - started:.2f} s after the start")
         program.expect_log("display at", "taken", what="the simulated display was not taken")
         before = screenshot(env, window)
+        # The fields draw their text: without a design face that draws, they stayed empty.
+        drawn = dark_pixels(env, window, INTERVAL_TEXT)
+        empty = dark_pixels(env, window, EMPTY_FIELD)
+        print(f"dark pixels: interval field {drawn}, empty field {empty}")
+        if drawn < 20 or empty != 0:
+            fail(f"the interval field's text is not drawn ({drawn} dark pixels, "
+                 f"{empty} in an empty field)")
         since = program.mark()
         xdotool(env, "mousemove", "--window", window, *read_settings_point(env, window),
                 "click", "1")
