@@ -28,7 +28,7 @@ struct Theme {
 const Theme kThemes[] = {
     {"light", QColor(255, 255, 255), QColor(0, 0, 0), QColor(190, 190, 190)},
     {"Breeze Dark", QColor(27, 30, 32), QColor(252, 252, 252), QColor(161, 169, 177)},
-    {"Adwaita dark", QColor(45, 45, 45), QColor(255, 255, 255), QColor(145, 145, 144)},
+    {"Adwaita dark", QColor(36, 36, 36), QColor(240, 240, 240), QColor(145, 145, 144)},
 };
 
 QPalette paletteOf(const Theme& t) {
