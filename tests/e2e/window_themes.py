@@ -23,8 +23,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (Program, fail, geometry, session_env, start_xvfb,  # noqa: E402
-                         wait_for_window, xdotool)
+from x11_session import (TIMEOUT, Program, fail, geometry, session_env,  # noqa: E402
+                         start_xvfb, wait_for_window, xdotool)
 
 READABLE = 4.5
 CORRECTED = (192, 220, 192)
@@ -134,15 +134,31 @@ def click_field(env, window, name):
     xdotool(env, "mousemove", "--window", window, str(x + 90), str(y + 10), "click", "1")
 
 
+def picture_when(env, window, ready):
+    """Screenshots of the window until ready(picture) holds or TIMEOUT has passed (the window
+    draws a change a moment after what caused it); the last one, which the checks then judge."""
+    deadline = time.time() + TIMEOUT
+    picture = Picture(env, window)
+    while not ready(picture) and time.time() < deadline:
+        time.sleep(0.2)
+        picture = Picture(env, window)
+    return picture
+
+
+def pointer_away(env, window):
+    """The pointer away from the fields, so that its shape covers none of them."""
+    xdotool(env, "mousemove", "--window", window, "300", "60")
+
+
 def mark_fields(env, window):
     """The address out of range (corrected: green), the screen change time not a number
-    (refused: red)."""
+    (refused: red); the window once both marks show."""
     type_into(env, window, "m_adres", "999")
     type_into(env, window, "m_change", "x")
     xdotool(env, "mousemove", "--window", window, *map(str, SAVE_SETTINGS), "click", "1")
-    # Away from the fields, so that the pointer's shape does not cover a field.
-    xdotool(env, "mousemove", "--window", window, "300", "60")
-    time.sleep(0.7)
+    pointer_away(env, window)
+    return picture_when(env, window, lambda p: p.field("m_adres")[0] == CORRECTED
+                        and p.field("m_change")[0] == REFUSED)
 
 
 def check_field(picture, name, when, mark=None, base=None):
@@ -180,17 +196,15 @@ def marks_in_theme(tarvik, work, display, theme, extra_env, language, shots):
     program = Program([tool.exe], env)
     try:
         window = wait_for_window(env, program)
-        time.sleep(0.5)
-        mark_fields(env, window)
-        picture = Picture(env, window)
+        picture = mark_fields(env, window)
         picture.save(os.path.join(shots, f"{theme}-{language}.png".replace(" ", "-")))
         when = f"{theme}, {language}"
         check_field(picture, "m_adres", when, mark=CORRECTED)
         check_field(picture, "m_change", when, mark=REFUSED)
-        check_field(picture, "m_timeout", when)
-        if theme == "Breeze Dark":
-            check_field(picture, "m_timeout", when,
-                        base=rgb(BREEZE_DARK["Colors:View"]["BackgroundNormal"]))
+        # A field without a mark: the theme's own colours (those kdeglobals gives, for KDE).
+        base = rgb(BREEZE_DARK["Colors:View"]["BackgroundNormal"]) if theme == "Breeze Dark" \
+            else None
+        check_field(picture, "m_timeout", when, base=base)
     finally:
         program.stop()
 
@@ -229,25 +243,18 @@ def theme_switched_while_running(tarvik, work, display):
     program = Program([tool.exe], env)
     try:
         window = wait_for_window(env, program)
-        time.sleep(0.5)
-        mark_fields(env, window)
         light_base = rgb(BREEZE["Colors:View"]["BackgroundNormal"])
-        before = Picture(env, window)
-        check_field(before, "m_adres", "Breeze, marked", mark=CORRECTED)
+        check_field(mark_fields(env, window), "m_adres", "Breeze, marked", mark=CORRECTED)
         # Back to normal with a click: the theme's background again.
         click_field(env, window, "m_adres")
-        xdotool(env, "mousemove", "--window", window, "300", "60")
-        time.sleep(0.5)
-        check_field(Picture(env, window), "m_adres", "Breeze, mark cleared", base=light_base)
+        pointer_away(env, window)
+        cleared = picture_when(env, window, lambda p: p.field("m_adres")[0] != CORRECTED)
+        check_field(cleared, "m_adres", "Breeze, mark cleared", base=light_base)
 
         write_kdeglobals(config_home, BREEZE_DARK)
         announce_colour_scheme(env, "BreezeDark")
         dark_base = rgb(BREEZE_DARK["Colors:View"]["BackgroundNormal"])
-        deadline = time.time() + 10
-        after = Picture(env, window)
-        while after.field("m_timeout")[0] != dark_base and time.time() < deadline:
-            time.sleep(0.3)
-            after = Picture(env, window)
+        after = picture_when(env, window, lambda p: p.field("m_timeout")[0] == dark_base)
         when = "switched to Breeze Dark"
         check_field(after, "m_timeout", when, base=dark_base)
         check_field(after, "m_adres", when + " (mark cleared before)", base=dark_base)
