@@ -77,12 +77,6 @@ private:
 
 } // namespace
 
-QPixmap drawnPixmap(QSize size, const PictureDrawing& draw, qreal ratio) {
-    QPixmap pm = drawnAt(size, draw, scaledSize(size, ratio));
-    pm.setDevicePixelRatio(ratio);
-    return pm;
-}
-
 QIcon drawnIcon(QSize size, PictureDrawing draw) {
     return QIcon(new DrawnIconEngine(size, std::move(draw)));
 }

@@ -3,7 +3,6 @@
 // (125 %, 150 %, 200 % ...), so they stay sharp where a bitmap made for 100 % would be
 // enlarged and blurred. At 100 % they are the same pixels as the bitmap.
 #include <QIcon>
-#include <QPixmap>
 
 #include <functional>
 
@@ -13,10 +12,6 @@ namespace widgets {
 
 // Paints the picture in the pixels of its size at 100 %; the painter is scaled to the ratio.
 using PictureDrawing = std::function<void(QPainter&)>;
-
-// The picture for a screen of the given pixel ratio: its size at 100 % times the ratio (rounded
-// to whole pixels), carrying that ratio, so it covers its size at 100 % on that screen.
-QPixmap drawnPixmap(QSize size, const PictureDrawing& draw, qreal ratio = 1.0);
 
 // An icon that draws the picture for every size and pixel ratio asked of it: as large as fits
 // the size asked, and for the ratio of the screen, never enlarged from a smaller bitmap. The
