@@ -205,6 +205,9 @@ def marks_in_theme(tarvik, work, display, theme, extra_env, language, shots):
         base = rgb(BREEZE_DARK["Colors:View"]["BackgroundNormal"]) if theme == "Breeze Dark" \
             else None
         check_field(picture, "m_timeout", when, base=base)
+        if theme != "light" and luminance(picture.field("m_timeout")[0]) > 0.2:
+            fail(f"{when}: the fields are not dark; the theme did not load (Qt's GTK theme "
+                 "comes with qt6-gtk-platformtheme)")
     finally:
         program.stop()
 
