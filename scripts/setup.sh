@@ -22,6 +22,7 @@ test_packages=(
   x11-xserver-utils  # xrandr: the window against monitors that come and go
   sway qt6-wayland  # the window in a headless Wayland session
   openbox  # the window framed by a window manager, above a panel
+  qt6-gtk-platformtheme  # the window in GTK's Adwaita dark theme
   # The Windows build and its tests under Wine; Qt for Windows comes prebuilt from ../shared.
   g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix ninja-build wine64 nsis
 )

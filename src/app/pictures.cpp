@@ -1,5 +1,7 @@
 #include "app/pictures.h"
 
+#include "widgets/drawn_picture.h"
+
 #include <QPainter>
 #include <QPainterPath>
 #include <QPixmap>
@@ -7,11 +9,8 @@
 namespace app {
 namespace {
 
-// An arrow into (save) or out of (read) a small device box.
-QPixmap arrowPicture(bool intoDevice, const QColor& arrow) {
-    QPixmap pm(16, 16);
-    pm.fill(Qt::transparent);
-    QPainter p(&pm);
+// An arrow into (save) or out of (read) a small device box, in the pixels of 16 x 16.
+void drawArrow(QPainter& p, bool intoDevice, const QColor& arrow) {
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(QColor(60, 60, 60), 1));
     p.setBrush(QColor(210, 210, 210));
@@ -38,17 +37,20 @@ QPixmap arrowPicture(bool intoDevice, const QColor& arrow) {
     p.setPen(QPen(arrow.darker(150), 1));
     p.setBrush(arrow);
     p.drawPath(path);
-    return pm;
 }
+
+constexpr QSize kButtonPicture(16, 16);
 
 } // namespace
 
 QIcon savePicture() {
-    return QIcon(arrowPicture(true, QColor(40, 150, 40)));
+    return widgets::drawnIcon(kButtonPicture,
+                              [](QPainter& p) { drawArrow(p, true, QColor(40, 150, 40)); });
 }
 
 QIcon readPicture() {
-    return QIcon(arrowPicture(false, QColor(40, 90, 200)));
+    return widgets::drawnIcon(kButtonPicture,
+                              [](QPainter& p) { drawArrow(p, false, QColor(40, 90, 200)); });
 }
 
 QIcon programIcon() {

@@ -1,5 +1,8 @@
 #include "editor/click_edit.h"
 
+#include "editor/readable_text.h"
+
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPalette>
 #include <QValidator>
@@ -51,11 +54,30 @@ void ClickEdit::setTypingLimit(int characters) {
 
 void ClickEdit::setColor(std::uint32_t color) {
     color_ = color;
-    QPalette pal = palette();
-    pal.setColor(QPalette::Base,
-                 color == clWindow ? QPalette().color(QPalette::Base) : fromBgr(color));
-    setPalette(pal);
+    showMark();
     describeMark();
+}
+
+// Sets only what the mark changes over the theme: the background and, while the edit can be
+// used, a text colour that reads on it (a switched-off edit keeps the theme's greyed text, which
+// says it is off). Without a mark nothing is set, so the edit takes every colour from the theme,
+// now and after a theme switch (a colour copied from the theme would stay when the theme goes).
+void ClickEdit::showMark() {
+    QPalette own; // sets no colour: each one comes from the theme
+    if (color_ != clWindow) {
+        const QColor mark = fromBgr(color_);
+        // The theme's colours for line edits (the application's palette follows the theme; no
+        // widget of the window sets a palette of its own other than these edits).
+        const QPalette theme = QApplication::palette(this);
+        own.setColor(QPalette::Base, mark);
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+            own.setColor(group, QPalette::Text,
+                         readableTextOn(mark, theme.color(group, QPalette::Text)));
+        }
+    }
+    showingMark_ = true;
+    setPalette(own);
+    showingMark_ = false;
 }
 
 void ClickEdit::setMarkDescriptions(const QString& refused, const QString& corrected) {
@@ -91,6 +113,15 @@ bool ClickEdit::event(QEvent* e) {
     const bool handled = QLineEdit::event(e);
     --userInput_;
     return handled;
+}
+
+// A new theme (or another palette of the application or the parent) comes as a palette change:
+// the edit without a mark already follows it; a marked one chooses its text colour again.
+void ClickEdit::changeEvent(QEvent* e) {
+    QLineEdit::changeEvent(e);
+    if (e->type() == QEvent::PaletteChange && !showingMark_ && color_ != clWindow) {
+        showMark();
+    }
 }
 
 void ClickEdit::mousePressEvent(QMouseEvent* event) {

@@ -1,7 +1,9 @@
 #pragma once
 // The edit control of the work-mode panels: a line edit that reports mouse clicks (keyboard
 // focus and typing do not count), limits what the user can type to a number of characters
-// while text set from code stays whole, and carries a background colour mark.
+// while text set from code stays whole, and carries a background colour mark. A marked edit
+// shows its text in a colour that reads on the mark; an edit without a mark takes all its
+// colours from the theme, and both follow a theme switched while the window runs.
 #include "editor/mark_colours.h"
 
 #include <QLineEdit>
@@ -19,7 +21,7 @@ public:
     void setTypingLimit(int characters);
     int typingLimit() const { return typingLimit_; }
 
-    // Background colour as 0x00BBGGRR, or clWindow for the normal window colour.
+    // Background colour as 0x00BBGGRR, or clWindow for the theme's own colours.
     void setColor(std::uint32_t color);
     std::uint32_t color() const { return color_; }
 
@@ -36,13 +38,16 @@ signals:
 
 protected:
     bool event(QEvent* e) override;
+    void changeEvent(QEvent* e) override;
     void mousePressEvent(QMouseEvent* event) override;
 
 private:
+    void showMark();
     void describeMark();
 
     int typingLimit_ = 0;
     int userInput_ = 0;
+    bool showingMark_ = false;
     std::uint32_t color_ = clWindow;
     QString refusedText_;
     QString correctedText_;

@@ -3,12 +3,13 @@
 // raises languagePicked only when the user picks an entry; selecting from code raises nothing.
 #include "widgets/drop_down_list.h"
 
-#include <QPixmap>
+#include <QIcon>
 
 namespace i18n {
 
-QPixmap polishFlag();  // 18 x 12
-QPixmap englishFlag(); // 19 x 12
+// The flags, drawn for the pixel ratio of the screen they are shown on.
+QIcon polishFlag();  // 18 x 12 at 100 %
+QIcon englishFlag(); // 19 x 12 at 100 %
 
 class LanguageCombo : public widgets::DropDownList {
     Q_OBJECT
