@@ -3,7 +3,7 @@
 // and never drained, as a write to a display that stopped reading waits in the kernel's USB
 // output path, until the link stops it. It answers nothing. For the benchmarks of the window's
 // thread during such a write.
-#include "link/hid_backend.h"
+#include "link/contract/hid_backend.h"
 
 namespace bench {
 

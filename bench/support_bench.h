@@ -2,7 +2,7 @@
 // What the benchmarks share: a window on a virtual bus with its config.ini in a temporary
 // folder, a way to wait for its next handled report, and a bare window of the same widgets.
 #include "app/main_window.h"
-#include "link/virtual_bus.h"
+#include "link/virtual/virtual_bus.h"
 
 #include <QTemporaryDir>
 

@@ -1,6 +1,6 @@
 // Any bytes as one line from the emulator: the parser either refuses it with a reason or gives
 // a message whose fields are within the bounds the bridge relies on.
-#include "link/emulator_bridge.h"
+#include "link/virtual/emulator_bridge.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // Any bytes as a HID report descriptor: the parser must stay inside them and end on anything
 // malformed. The sanitizers are the check: an out-of-bounds read, an overflow or an endless
 // loop (libFuzzer's time-out) is a finding.
-#include "link/report_descriptor.h"
+#include "link/linux/report_descriptor.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const hidlink::ReportLengths r = hidlink::parseReportLengths({data, size});

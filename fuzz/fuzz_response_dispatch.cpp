@@ -11,7 +11,7 @@
 // state, the second meets it.
 #include "app/error_box.h"
 #include "app/main_window.h"
-#include "link/virtual_bus.h"
+#include "link/virtual/virtual_bus.h"
 #include "support_window_reset.h"
 
 #include <QApplication>

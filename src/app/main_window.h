@@ -9,7 +9,7 @@
 #include "editor/work_mode_controls.h"
 #include "i18n/translator.h"
 #include "i18n/ui/language_combo.h"
-#include "link/device_controller.h"
+#include "link/devices/device_controller.h"
 
 #include <QGroupBox>
 #include <QListWidget>

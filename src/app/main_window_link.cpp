@@ -1,9 +1,8 @@
 // TFMain: finding the display among the HID devices, and moving reports to and from it.
 #include "app/main_window.h"
 #include "app/protocol_log.h"
-#include "link/device_label.h"
-#include "link/link_log.h"
-#include "link/output_frame.h"
+#include "link/contract/link_log.h"
+#include "link/devices/device_label.h"
 
 #include <QLabel>
 
@@ -113,11 +112,10 @@ void TFMain::SendCommand(const std::uint8_t* payload, std::uint32_t length) {
         return;
     }
     try {
-        const hidlink::OutputFrame frame =
-            hidlink::buildOutputFrame(payload, length, CurrentDevice->outputReportLength());
-        if (frame.length > 0) {
+        // A device without output reports takes no command.
+        if (CurrentDevice->outputReportLength() > 0) {
             qCDebug(lcProtocol).noquote() << "command sent:" << hexOf(payload, length);
-            CurrentDevice->writeReport(frame.bytes.data(), frame.length);
+            CurrentDevice->writeOutput(payload, length);
         }
     } catch (...) {
         // A failed write is not reported: only a later device change changes the link's state.

@@ -1,7 +1,6 @@
 #include "cli/display_session.h"
 
-#include "link/device_label.h"
-#include "link/output_frame.h"
+#include "link/devices/device_label.h"
 
 #include <QEventLoop>
 #include <QTimer>
@@ -138,9 +137,7 @@ Answer DisplaySession::exchange(hidlink::HidDevice& dev, std::span<const std::ui
             written = r;
             emit wake();
         });
-    const hidlink::OutputFrame frame =
-        hidlink::buildOutputFrame(payload.data(), payload.size(), dev.outputReportLength());
-    if (dev.writeReport(frame.bytes.data(), frame.length)) {
+    if (dev.writeOutput(payload.data(), payload.size())) {
         runUntil(
             [&] { return answer.has_value() || (written && *written < 0) || !dev.isPluggedIn(); },
             QDeadlineTimer(timeoutMs));

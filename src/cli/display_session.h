@@ -3,8 +3,8 @@
 // (every device checked out, labelled by the same rule, the display recognised by "Orvalin"),
 // taken once when the tool starts, and an exchange that sends one command and waits for the
 // answer with the same response code.
-#include "link/device_controller.h"
-#include "link/hid_device.h"
+#include "link/devices/device_controller.h"
+#include "link/devices/hid_device.h"
 
 #include <QDeadlineTimer>
 #include <QObject>

@@ -4,7 +4,6 @@
 #include "cli/commands.h"
 #include "cli/select_displays.h"
 #include "cli/settings_json.h"
-#include "link/system_backend.h"
 #include "startup/backend_choice.h"
 #include "version.h"
 
@@ -210,7 +209,7 @@ int runCliMain(const QStringList& arguments, CliIo io) {
         r.err(backend.error());
         return toInt(ExitCode::NoDisplay);
     }
-    if (!hidlink::systemBackendAvailable(*backend.backend())) {
+    if (!backend.backend()->isAvailable()) {
         r.err(QStringLiteral("the system's HID devices cannot be reached (hidapi failed to "
                              "start)"));
         return toInt(ExitCode::NoDisplay);

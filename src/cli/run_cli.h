@@ -2,7 +2,7 @@
 // The whole run of tarvik-cli: command line in, output and an exit code out. The process's
 // main() and the tests both come through here.
 #include "cli/cli_options.h"
-#include "link/hid_backend.h"
+#include "link/contract/hid_backend.h"
 
 #include <QIODevice>
 #include <QStringList>

@@ -1,31 +1,17 @@
 #include "sim/sim_attach.h"
 
-#include <mutex>
-
 namespace sim {
 
-struct SimulatedDisplayOnBus::Guard {
-    std::mutex mutex;
-    SimulatedDisplayOnBus* owner = nullptr; // null once the display has gone
-};
-
 SimulatedDisplayOnBus::SimulatedDisplayOnBus(hidlink::VirtualBus& bus, hidlink::VirtualDevice desc)
-    : bus_(bus), id_(bus.plug(desc)), guard_(std::make_shared<Guard>()) {
-    guard_->owner = this;
+    : bus_(bus), id_(bus.plug(desc)), guard_(std::make_shared<Guard>(this)) {
     bus_.setDeviceOutputObserver(
         id_, [guard = guard_](const std::string&, const std::vector<std::uint8_t>& report) {
-            const std::lock_guard lock(guard->mutex);
-            if (guard->owner != nullptr) {
-                guard->owner->onOutput(report);
-            }
+            guard->withOwner([&report](SimulatedDisplayOnBus& d) { d.onOutput(report); });
         });
 }
 
 SimulatedDisplayOnBus::~SimulatedDisplayOnBus() {
-    {
-        const std::lock_guard lock(guard_->mutex); // waits for a report being handled
-        guard_->owner = nullptr;
-    }
+    guard_->release(); // waits for a report being handled
     bus_.setDeviceOutputObserver(id_, nullptr);
     bus_.unplug(id_);
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Puts a simulated display on the virtual bus: every output report written to the plugged
 // device is answered by the model with an input report on the same device.
-#include "link/virtual_bus.h"
+#include "link/virtual/observer_guard.h"
+#include "link/virtual/virtual_bus.h"
 #include "sim/simulated_display.h"
 
 #include <atomic>
@@ -27,7 +28,7 @@ public:
 private:
     // Shared with the observer: a write still in the observer when this object goes away
     // finishes first, and one that comes later finds the display gone.
-    struct Guard;
+    using Guard = hidlink::ObserverGuard<SimulatedDisplayOnBus>;
     void onOutput(const std::vector<std::uint8_t>& report);
 
     hidlink::VirtualBus& bus_;

@@ -1,6 +1,10 @@
 #include "startup/backend_choice.h"
 
-#include "link/system_backend.h"
+#include "startup/system_backend.h"
+
+#include "link/virtual/emulator_bridge.h"
+#include "link/virtual/virtual_bus.h"
+#include "sim/sim_attach.h"
 
 namespace startup {
 
@@ -21,7 +25,7 @@ Backend::Backend(const BackendChoice& choice) {
             return;
         }
     } else {
-        owned_ = hidlink::makeSystemBackend();
+        owned_ = makeSystemBackend();
     }
     backend_ = owned_.get();
 }

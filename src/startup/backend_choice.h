@@ -2,14 +2,21 @@
 // Which HID devices the window and the command-line tool see: the system's, one
 // simulated display on an in-process bus (--simulate), or the devices an emulator announces on
 // a local socket (--emulator PATH).
-#include "link/emulator_bridge.h"
-#include "link/hid_backend.h"
-#include "link/virtual_bus.h"
-#include "sim/sim_attach.h"
+//
+// The one factory of backends: the window and tarvik-cli see the backend contract only, never a
+// backend's own header.
+#include "link/contract/hid_backend.h"
 
 #include <QString>
 
 #include <memory>
+
+namespace hidlink {
+class EmulatorBridge;
+}
+namespace sim {
+class SimulatedDisplayOnBus;
+}
 
 namespace startup {
 

@@ -2,7 +2,7 @@
 // A window on a virtual bus, with its config.ini in a temporary folder and its error boxes
 // recorded instead of shown.
 #include "app/main_window.h"
-#include "link/virtual_bus.h"
+#include "link/virtual/virtual_bus.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

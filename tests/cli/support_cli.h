@@ -1,7 +1,7 @@
 #pragma once
 // Fixtures of the command-line tool's tests: an in-process run against a virtual bus, and a
 // small display emulator on a local socket for runs of the real executable.
-#include "link/virtual_bus.h"
+#include "link/virtual/virtual_bus.h"
 #include "sim/simulated_display.h"
 
 #include <QByteArray>

@@ -1,8 +1,8 @@
 #pragma once
 // Shared fixtures of the link tests: bounded waits, a watchdog against deadlocks, and a backend
 // that wraps the virtual bus and counts what its connections read.
-#include "link/virtual_bus.h"
-#include "link/wake_fd.h"
+#include "link/contract/wake_fd.h"
+#include "link/virtual/virtual_bus.h"
 
 #include <atomic>
 #include <condition_variable>

@@ -1,6 +1,6 @@
-#include "link/device_controller.h"
+#include "link/devices/device_controller.h"
 #include "link/support_link.h"
-#include "link/virtual_bus.h"
+#include "link/virtual/virtual_bus.h"
 
 #include <QPointer>
 #include <QSignalSpy>

@@ -2,9 +2,9 @@
 // removal of a device interface names its path, read only within the size the notice states;
 // other notices and malformed ones are passed over; the backend then looks at the list again.
 // (The system itself sends none under test: nothing is plugged in.)
-#include "link/device_notifier_windows.h"
-#include "link/handle_windows.h"
-#include "link/hid_backend_windows.h"
+#include "link/windows/device_notifier_windows.h"
+#include "link/windows/handle_windows.h"
+#include "link/windows/hid_backend_windows.h"
 
 #include <QSignalSpy>
 #include <QString>

@@ -1,5 +1,5 @@
-#include "link/emulator_bridge.h"
 #include "link/support_link.h"
+#include "link/virtual/emulator_bridge.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>

@@ -2,7 +2,7 @@
 // window shows it in its error box), the next report is read and delivered, and the next device
 // change is raised. The application here catches what reaches the event loop, as the window's
 // does.
-#include "link/device_controller.h"
+#include "link/devices/device_controller.h"
 #include "link/support_link.h"
 
 #include <QCoreApplication>

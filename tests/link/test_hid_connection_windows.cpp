@@ -3,10 +3,10 @@
 // whole input report. Checked: reports arrive whole and in order, a stop cancels a read that
 // waits and leaves the device to the next read, writes arrive whole, a vanished other end fails
 // the read, and the reading thread hands reports over to the window's thread through it.
-#include "link/handle_windows.h"
-#include "link/hid_connection_windows.h"
-#include "link/read_thread.h"
-#include "link/wake_fd.h"
+#include "link/contract/wake_fd.h"
+#include "link/devices/read_thread.h"
+#include "link/windows/handle_windows.h"
+#include "link/windows/hid_connection_windows.h"
 
 #include <QtTest>
 

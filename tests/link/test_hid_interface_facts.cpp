@@ -2,7 +2,7 @@
 // system fills into fixed buffers, which interfaces reach the list and which may be opened for
 // reading and writing, and the identity that tells a device plugged in again on the same path
 // from the one before.
-#include "link/hid_interface_facts.h"
+#include "link/windows/hid_interface_facts.h"
 
 #include <QtTest>
 

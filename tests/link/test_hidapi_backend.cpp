@@ -1,7 +1,7 @@
 // The parts of the hidapi backend that need no device: text from hidapi, the sysfs path of a
 // node's report descriptor, the bounded read, and the rule that only enumerated paths open.
-#include "link/hidapi_backend.h"
-#include "link/hidraw_support.h"
+#include "link/linux/hidapi_backend.h"
+#include "link/linux/hidraw_support.h"
 #include "link/support_link.h"
 
 #include <QTemporaryDir>

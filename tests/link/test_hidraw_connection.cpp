@@ -2,9 +2,9 @@
 // as each read of a hidraw node is): whole reports in both directions, the report ID byte put
 // in for devices without report IDs, a device that hangs up, a display that takes no data, and
 // a device whose input reports are empty.
-#include "link/device_controller.h"
-#include "link/device_writer.h"
-#include "link/hidraw_connection.h"
+#include "link/devices/device_controller.h"
+#include "link/devices/device_writer.h"
+#include "link/linux/hidraw_connection.h"
 #include "link/support_link.h"
 
 #include <QSignalSpy>

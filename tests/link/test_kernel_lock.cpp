@@ -4,8 +4,8 @@
 // write must not make the window's thread open or close a node, and only the display is ever
 // opened. The lock and the stuck transfer are modelled by a backend whose connections take a
 // shared mutex where the system would.
-#include "link/device_controller.h"
-#include "link/device_label.h"
+#include "link/devices/device_controller.h"
+#include "link/devices/device_label.h"
 #include "link/support_link.h"
 
 #include <QSignalSpy>

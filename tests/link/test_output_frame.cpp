@@ -1,4 +1,4 @@
-#include "link/output_frame.h"
+#include "link/devices/output_frame.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The reading thread's hand-over to the window's thread, including its two traps: stopping
 // while a report is being handed over, and a report read just before the stop.
-#include "link/read_thread.h"
+#include "link/devices/read_thread.h"
 #include "link/support_link.h"
 
 #include <QThread>

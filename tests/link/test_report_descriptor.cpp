@@ -1,4 +1,4 @@
-#include "link/report_descriptor.h"
+#include "link/linux/report_descriptor.h"
 
 #include <QtTest>
 

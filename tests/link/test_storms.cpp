@@ -1,9 +1,9 @@
 // The link under storms, without widgets (so that it runs under ThreadSanitizer): thousands of
 // devices plugged and unplugged from another thread while the display streams reports and the
 // window's thread writes commands, and a display that vanishes in the middle of a write.
-#include "link/device_controller.h"
+#include "link/devices/device_controller.h"
 #include "link/support_link.h"
-#include "link/virtual_bus.h"
+#include "link/virtual/virtual_bus.h"
 
 #include <QtTest>
 

@@ -2,8 +2,8 @@
 // with what it captured intact; deleting the mailbox drops the calls still queued. Under the
 // thread checker the first case also shows that the hand-over is ordered by the mailbox's own
 // lock: the captures are written on the posting threads and read here.
+#include "link/contract/thread_mailbox.h"
 #include "link/support_link.h"
-#include "link/thread_mailbox.h"
 
 #include <QCoreApplication>
 #include <QThread>

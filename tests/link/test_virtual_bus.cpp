@@ -1,5 +1,5 @@
 #include "link/support_link.h"
-#include "link/virtual_bus.h"
+#include "link/virtual/virtual_bus.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>

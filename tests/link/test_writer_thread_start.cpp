@@ -2,7 +2,7 @@
 // writer turns that into a refused write, or a device without read/write access, and nothing
 // escapes into the event loop. The refusal is made by standing in for pthread_create in this
 // test program; sanitizer builds, whose runtimes stand in for it themselves, skip the test.
-#include "link/device_controller.h"
+#include "link/devices/device_controller.h"
 #include "link/support_link.h"
 
 #include <QSignalSpy>

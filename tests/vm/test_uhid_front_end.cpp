@@ -1,6 +1,6 @@
 // The uhid front end's pure parts: the report descriptor it gives the kernel, the events it
 // writes, its answers to the kernel's events, its options and how it finds its hidraw node.
-#include "link/report_descriptor.h"
+#include "link/linux/report_descriptor.h"
 #include "sim/simulated_display.h"
 #include "uhid/uhid_descriptor.h"
 #include "uhid/uhid_events.h"

@@ -1,6 +1,6 @@
 #include "vm_gadget_checks.h"
 
-#include "link/hid_device.h"
+#include "link/devices/hid_device.h"
 #include "uhid/uhid_events.h"
 #include "vm_window_probe.h"
 

@@ -9,8 +9,8 @@
 // Usage: vm_link_check connect-replug | no-access | stop | burst
 // Prints one "CHECK <name>: PASS|FAIL <details>" line per check; exits 0 only when all pass.
 // Every wait is bounded.
-#include "link/device_controller.h"
-#include "link/output_frame.h"
+#include "link/devices/device_controller.h"
+#include "link/devices/output_frame.h"
 #include "protocol/commands.h"
 #include "protocol/settings_block.h"
 #include "sim/simulated_display.h"

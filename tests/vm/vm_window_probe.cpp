@@ -1,6 +1,6 @@
 #include "vm_window_probe.h"
 
-#include "link/hid_device.h"
+#include "link/devices/hid_device.h"
 #include "vm_check_support.h"
 
 #include <QPushButton>

@@ -1,0 +1,191 @@
+#include "link/devices/device_controller.h"
+
+#include "link/contract/link_log.h"
+#include "link/devices/device_label.h"
+
+#include <algorithm>
+#include <exception>
+#include <map>
+#include <set>
+
+namespace hidlink {
+
+DeviceController::DeviceController(HidBackend& backend, QObject* parent)
+    : QObject(parent), backend_(backend) {
+    // Every pass runs from the event loop, never inside another handler of the window.
+    connect(
+        &backend_, &HidBackend::devicesMayHaveChanged, this, [this] { refresh(false); },
+        Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { refresh(true); }, Qt::QueuedConnection);
+}
+
+DeviceController::~DeviceController() {
+    // No reading thread may outlive the device objects it delivers to.
+    for (const auto& dev : devices_) {
+        dev->stopReading();
+    }
+    for (const auto& dev : devices_) {
+        dev->markUnplugged();
+    }
+    devices_.clear();
+}
+
+void DeviceController::enumerate(const EnumerateFn& fn) {
+    // By index: the callback may check devices out (or in) while the loop runs.
+    for (std::size_t i = 0; i < devices_.size(); ++i) {
+        HidDevice& dev = *devices_[i];
+        if (dev.isPluggedIn() && !fn(dev, static_cast<int>(i))) {
+            break;
+        }
+    }
+    closeIdle();
+}
+
+HidDevice* DeviceController::checkOutByIndex(int idx) {
+    if (idx < 0 || idx >= count()) {
+        return nullptr;
+    }
+    HidDevice& dev = *devices_[static_cast<std::size_t>(idx)];
+    if (dev.checkedOut_) {
+        return nullptr;
+    }
+    dev.checkedOut_ = true;
+    dev.reopen();
+    return &dev;
+}
+
+void DeviceController::checkIn(HidDevice* dev) {
+    const auto it = std::find_if(devices_.begin(), devices_.end(),
+                                 [dev](const auto& d) { return d.get() == dev; });
+    if (it == devices_.end() || !dev->checkedOut_) {
+        return;
+    }
+    dev->setDataHandler(nullptr);
+    dev->close();
+    if (dev->isPluggedIn()) {
+        *it = makeDevice(dev->info_); // the old object is freed here
+        (*it)->close();               // not checked out: stays closed
+    } else {
+        devices_.erase(it);
+    }
+}
+
+void DeviceController::refresh(bool initial) {
+    if (inDeviceChange_) {
+        changeWhileInHandler_ = true; // caught up once the handler has returned
+        return;
+    }
+    const bool changed = updateList();
+    if (initial || changed) {
+        raiseDeviceChange();
+    }
+}
+
+void DeviceController::raiseDeviceChange() {
+    do {
+        changeWhileInHandler_ = false;
+        emitGuarded();
+    } while (changeWhileInHandler_ && updateList());
+}
+
+// Whatever escapes the handler, the controller is ready for the next change afterwards, and a
+// change noticed while the handler ran is looked at from the event loop.
+void DeviceController::emitGuarded() {
+    struct Restore {
+        DeviceController& c;
+        ~Restore() {
+            c.inDeviceChange_ = false;
+            if (std::uncaught_exceptions() > 0 && c.changeWhileInHandler_) {
+                c.changeWhileInHandler_ = false;
+                QMetaObject::invokeMethod(
+                    &c, [&c = c] { c.refresh(false); }, Qt::QueuedConnection);
+            }
+        }
+    } restore{*this};
+    inDeviceChange_ = true;
+    emit deviceChange();
+}
+
+namespace {
+
+// One line per device new to the list: what it is and whether it may be opened.
+void logListed(const HidDevice& dev) {
+    const HidDeviceInfo& info = dev.info();
+    qCInfo(linkLog).noquote() << "device listed:" << QString::fromStdString(info.path)
+                              << QStringLiteral("\"%1\"").arg(deviceLabel(dev))
+                              << QStringLiteral("VID=%1 PID=%2")
+                                     .arg(info.vendorId, 4, 16, QLatin1Char('0'))
+                                     .arg(info.productId, 4, 16, QLatin1Char('0'))
+                              << "in" << info.inputReportLength << "out" << info.outputReportLength
+                              << (info.readWrite ? "read/write" : "no read/write access");
+}
+
+// The same device as listed: same path, same identity, same access. A device that went and
+// came back on the same path, or whose access rights changed, is a different one.
+bool sameDevice(const HidDeviceInfo& listed, const HidDeviceInfo& present) {
+    return listed.path == present.path && listed.identity == present.identity &&
+           listed.readWrite == present.readWrite;
+}
+
+} // namespace
+
+bool DeviceController::updateList() {
+    std::vector<HidDeviceInfo> present = backend_.enumerate();
+    std::set<std::string> presentPaths;
+    // Devices the backend cannot name, or names it reports twice, never reach the list.
+    std::erase_if(present, [&presentPaths](const HidDeviceInfo& info) {
+        const bool usable = !info.path.empty() && presentPaths.insert(info.path).second;
+        if (!usable) {
+            qCDebug(linkLog) << "device skipped: no path or listed twice";
+        }
+        return !usable;
+    });
+    std::map<std::string, const HidDeviceInfo*> byPath;
+    for (const HidDeviceInfo& info : present) {
+        byPath.emplace(info.path, &info);
+    }
+
+    bool changed = false;
+    std::set<std::string> listed;
+    for (auto it = devices_.begin(); it != devices_.end();) {
+        HidDevice& dev = **it;
+        const auto now = byPath.find(dev.path());
+        if (!dev.isPluggedIn() || (now != byPath.end() && sameDevice(dev.info(), *now->second))) {
+            if (dev.isPluggedIn()) {
+                listed.insert(dev.path());
+            }
+            ++it;
+            continue;
+        }
+        qCInfo(linkLog).noquote() << "device gone:" << QString::fromStdString(dev.path())
+                                  << (now == byPath.end() ? "" : "(replaced or access changed)");
+        changed = true;
+        dev.markUnplugged();
+        // A checked-out object belongs to the program until it is checked in.
+        it = dev.isCheckedOut() ? it + 1 : devices_.erase(it);
+    }
+    for (const HidDeviceInfo& info : present) {
+        if (!listed.contains(info.path)) {
+            devices_.push_back(makeDevice(info));
+            changed = true;
+            logListed(*devices_.back());
+        }
+    }
+    closeIdle();
+    return changed;
+}
+
+void DeviceController::closeIdle() {
+    for (const auto& dev : devices_) {
+        if (!dev->isCheckedOut()) {
+            dev->close();
+        }
+    }
+}
+
+std::unique_ptr<HidDevice> DeviceController::makeDevice(const HidDeviceInfo& info) {
+    return std::make_unique<HidDevice>(backend_, info);
+}
+
+} // namespace hidlink

@@ -1,0 +1,59 @@
+#pragma once
+// Keeps the list of present HID devices and raises deviceChange on the window's thread: once
+// when the event loop first runs (even with no device present) and afterwards whenever a device
+// was really added or removed (a device that went and came back on the same path, or whose
+// access rights changed, counts as removed and added). Never re-entered: a change noticed
+// while the handler runs is caught up by a later pass. Whatever the handler throws goes on to
+// the event loop; the controller stays ready for the next change.
+#include "link/contract/hid_backend.h"
+#include "link/devices/hid_device.h"
+
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace hidlink {
+
+class DeviceController : public QObject {
+    Q_OBJECT
+public:
+    // The backend must outlive the controller.
+    explicit DeviceController(HidBackend& backend, QObject* parent = nullptr);
+    ~DeviceController() override; // closes every device; stops every reading thread
+
+    // Calls fn(device, idx) for every plugged-in device in list order; stops when fn returns
+    // false. Devices not checked out during the call stay closed.
+    using EnumerateFn = std::function<bool(HidDevice& dev, int idx)>;
+    void enumerate(const EnumerateFn& fn);
+
+    // Marks the device at idx checked out and returns it; null when idx is outside the list or
+    // the device is checked out already. The program owns it until it calls checkIn.
+    HidDevice* checkOutByIndex(int idx);
+
+    // Frees a checked-out device: removes its data handler (stopping its reading thread),
+    // closes it, and gives it back. A device still plugged in gets a fresh object in the same
+    // list position; one that has gone is dropped from the list.
+    void checkIn(HidDevice* dev);
+
+    int count() const { return static_cast<int>(devices_.size()); }
+
+signals:
+    void deviceChange();
+
+private:
+    void refresh(bool initial);
+    bool updateList(); // true when a device was added or removed
+    void raiseDeviceChange();
+    void emitGuarded();
+    void closeIdle();
+    std::unique_ptr<HidDevice> makeDevice(const HidDeviceInfo& info);
+
+    HidBackend& backend_;
+    std::vector<std::unique_ptr<HidDevice>> devices_;
+    bool inDeviceChange_ = false;
+    bool changeWhileInHandler_ = false;
+};
+
+} // namespace hidlink

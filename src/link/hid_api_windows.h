@@ -1,8 +1,0 @@
-#pragma once
-// The system's HID functions (hid.dll). The compiler's headers declare them without C linkage,
-// so they are included here, once, inside extern "C".
-#include "link/handle_windows.h"
-
-extern "C" {
-#include <hidsdi.h>
-}
