@@ -26,7 +26,8 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import x11_session  # noqa: E402
 from emulator_socket import Emulator  # noqa: E402
-from x11_session import TIMEOUT, fail, session_env, start_xvfb, wait_for_window, xdotool  # noqa: E402,E501
+from x11_session import (TIMEOUT, fail, session_env, start_session_bus,  # noqa: E402
+                         start_xvfb, wait_for_window, xdotool)
 
 ENGLISH, POLISH = "en", "pl"
 CONFIG = {ENGLISH: "[Options]\nLanguage=1\n", POLISH: "[Options]\nLanguage=0\n"}
@@ -85,17 +86,6 @@ PLUG = {"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
 READ_SETTINGS_FRAME = "01" + "01" + "00" * 63
 SAVED_ANSWER = "01" + "00" * 64  # report ID 1, response 0: the settings were saved
 
-
-def start_session_bus(work):
-    """A private D-Bus session; the accessibility bus and its registry start on demand."""
-    proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                             "--print-address=1"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, cwd=work)
-    address = proc.stdout.readline().decode().strip()
-    if not address:
-        proc.kill()
-        fail("dbus-daemon did not start")
-    return proc, address
 
 
 

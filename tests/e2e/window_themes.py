@@ -24,7 +24,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_session import (TIMEOUT, Program, fail, geometry, session_env,  # noqa: E402
-                         start_xvfb, wait_for_window, xdotool)
+                         start_session_bus, start_xvfb, wait_for_window, xdotool)
 
 READABLE = 4.5
 CORRECTED = (192, 220, 192)
@@ -211,16 +211,6 @@ def marks_in_theme(tarvik, work, display, theme, extra_env, language, shots):
     finally:
         program.stop()
 
-
-def start_session_bus(work):
-    proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
-                             "--print-address=1"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, cwd=work)
-    address = proc.stdout.readline().decode().strip()
-    if not address:
-        proc.kill()
-        fail("dbus-daemon did not start")
-    return proc, address
 
 
 def announce_colour_scheme(env, scheme):

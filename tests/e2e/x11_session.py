@@ -55,6 +55,18 @@ def session_env(display, **extra):
     return env
 
 
+def start_session_bus(work):
+    """A private D-Bus session; the accessibility bus and its registry start on demand."""
+    proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
+                             "--print-address=1"], stdout=subprocess.PIPE,
+                            stderr=subprocess.DEVNULL, cwd=work)
+    address = proc.stdout.readline().decode().strip()
+    if not address:
+        proc.kill()
+        fail("dbus-daemon did not start")
+    return proc, address
+
+
 def stop_process(proc):
     """Asks a started process to end (SIGTERM), and kills it when it has not within 10 s."""
     if proc.poll() is None:
