@@ -8,7 +8,6 @@
 #include <hidclass.h>
 #include <setupapi.h>
 
-#include <algorithm>
 #include <cstddef>
 #include <memory>
 
@@ -95,9 +94,10 @@ void askProductWithin(const std::u16string& path, HidInterfaceFacts& facts) {
         ok = ::GetOverlappedResult(device.get(), &request, &bytes, FALSE);
     }
     if (ok) {
-        facts.product = textWithin(
-            reinterpret_cast<const char16_t*>(buffer),
-            std::min<std::size_t>(bytes / sizeof(wchar_t), kMaxProductUnits + 1), kMaxProductUnits);
+        // Read up to the first NUL, as for the plain request: not every driver reports the
+        // bytes it filled in, and the buffer was cleared before.
+        facts.product = textWithin(reinterpret_cast<const char16_t*>(buffer), kMaxProductUnits + 1,
+                                   kMaxProductUnits);
     }
 }
 
