@@ -16,9 +16,11 @@ DeviceController::DeviceController(HidBackend& backend, QObject* parent)
       lister_(std::make_unique<DeviceLister>(
           backend, thread(),
           [this](std::vector<HidDeviceInfo> present) { onListed(std::move(present)); })) {
-    // A notice only asks for a listing; the list comes back to this thread from the event loop,
-    // never inside another handler of the window.
-    connect(&backend_, &HidBackend::devicesMayHaveChanged, this, [this] { lister_->request(); });
+    // A notice only asks for a listing, on whatever thread it is raised (the request is safe
+    // from any thread and outlives the lister); the list comes back to this thread from the
+    // event loop, never inside another handler of the window.
+    connect(&backend_, &HidBackend::devicesMayHaveChanged, this, lister_->requester(),
+            Qt::DirectConnection);
     lister_->request(); // the first listing, whose deviceChange comes even with no device
 }
 

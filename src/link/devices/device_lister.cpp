@@ -12,55 +12,64 @@ DeviceLister::DeviceLister(HidBackend& backend, QThread* receiver, Listed listed
 
 DeviceLister::~DeviceLister() {
     {
-        const std::lock_guard lock(mutex_);
-        stopping_ = true;
+        const std::lock_guard lock(state_->mutex);
+        state_->stopping = true;
     }
-    wake_.notify_one();
+    state_->wake.notify_one();
     thread_.join();
     mailbox_.reset(); // drops the lists not yet handed over
 }
 
-void DeviceLister::request() {
+void DeviceLister::State::request() {
     {
-        const std::lock_guard lock(mutex_);
-        wanted_ = true; // a request while a listing runs folds into the one after it
+        const std::lock_guard lock(mutex);
+        wanted = true; // a request while a listing runs folds into the one after it
     }
-    wake_.notify_one();
+    wake.notify_one();
+}
+
+void DeviceLister::request() {
+    state_->request();
+}
+
+std::function<void()> DeviceLister::requester() const {
+    return [state = state_] { state->request(); };
 }
 
 bool DeviceLister::busy() const {
-    const std::lock_guard lock(mutex_);
-    return wanted_ || running_ || posted_ != handled_;
+    const std::lock_guard lock(state_->mutex);
+    return state_->wanted || state_->running || state_->posted != state_->handled;
 }
 
 int DeviceLister::listingsStarted() const {
-    const std::lock_guard lock(mutex_);
-    return started_;
+    const std::lock_guard lock(state_->mutex);
+    return state_->started;
 }
 
 void DeviceLister::run() {
-    std::unique_lock lock(mutex_);
+    State& s = *state_;
+    std::unique_lock lock(s.mutex);
     for (;;) {
-        wake_.wait(lock, [this] { return wanted_ || stopping_; });
-        if (stopping_) {
+        s.wake.wait(lock, [&s] { return s.wanted || s.stopping; });
+        if (s.stopping) {
             return;
         }
-        wanted_ = false;
-        running_ = true;
-        ++started_;
+        s.wanted = false;
+        s.running = true;
+        ++s.started;
         lock.unlock();
         std::vector<HidDeviceInfo> present = backend_.enumerate();
         lock.lock();
-        running_ = false;
-        if (stopping_) {
+        s.running = false;
+        if (s.stopping) {
             return;
         }
-        ++posted_;
+        ++s.posted;
         // Posted under the lock: the destructor takes it before it drops the mailbox.
         mailbox_->post([this, present = std::move(present)]() mutable {
             {
-                const std::lock_guard handledLock(mutex_);
-                ++handled_;
+                const std::lock_guard handledLock(state_->mutex);
+                ++state_->handled;
             }
             listed_(std::move(present));
         });

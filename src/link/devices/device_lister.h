@@ -37,6 +37,9 @@ public:
 
     // Asks for a listing; safe from any thread, never waits.
     void request();
+    // The same as a call that stays safe after this object has gone (it then does nothing): a
+    // notice raised on another thread may still be on its way while the lister is destroyed.
+    std::function<void()> requester() const;
 
     // How many listings have started so far (for tests of the folding).
     int listingsStarted() const;
@@ -46,17 +49,23 @@ public:
 private:
     void run();
 
+    // What the lister's thread and the requests share.
+    struct State {
+        std::mutex mutex;
+        std::condition_variable wake;
+        bool wanted = false;
+        bool stopping = false;
+        bool running = false;
+        int started = 0;
+        int posted = 0;
+        int handled = 0;
+        void request();
+    };
+
     HidBackend& backend_;
     Listed listed_;
     std::unique_ptr<ThreadMailbox> mailbox_;
-    mutable std::mutex mutex_;
-    std::condition_variable wake_;
-    bool wanted_ = false;
-    bool stopping_ = false;
-    bool running_ = false;
-    int started_ = 0;
-    int posted_ = 0;
-    int handled_ = 0;
+    std::shared_ptr<State> state_ = std::make_shared<State>();
     std::thread thread_; // last: starts once everything above is set up
 };
 
