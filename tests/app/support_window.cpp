@@ -3,6 +3,7 @@
 #include "app/error_box.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTest>
@@ -41,6 +42,12 @@ QString WindowFixture::iniText() const {
 }
 
 void WindowFixture::settle() {
+    // Devices are listed on the link's listing thread: the list comes back as an event.
+    const hidlink::DeviceController* controller = window_->JvHidDeviceController1;
+    QDeadlineTimer deadline(10000);
+    while (controller != nullptr && controller->isListing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
     for (int i = 0; i < 5; ++i) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }

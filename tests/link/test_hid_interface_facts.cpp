@@ -80,25 +80,31 @@ void TestHidInterfaceFacts::textInBuffer() {
 void TestHidInterfaceFacts::description_data() {
     QTest::addColumn<QString>("product");
     QTest::addColumn<bool>("identified");
+    QTest::addColumn<bool>("answered"); // the product string came in time
     QTest::addColumn<bool>("listed");
     QTest::addColumn<bool>("readWrite");
 
-    QTest::newRow("the display") << "Orvalin" << true << true << true;
-    QTest::newRow("other case is not the display") << "orvalin" << true << true << false;
-    QTest::newRow("trailing blank is not the display") << "Orvalin " << true << true << false;
-    QTest::newRow("no product string: listed, never opened") << "" << true << true << false;
-    QTest::newRow("ids unreadable: never listed") << "Orvalin" << false << false << false;
+    QTest::newRow("the display") << "Orvalin" << true << true << true << true;
+    QTest::newRow("other case is not the display") << "orvalin" << true << true << true << false;
+    QTest::newRow("trailing blank is not the display")
+        << "Orvalin " << true << true << true << false;
+    QTest::newRow("no product string: listed, never opened") << "" << true << true << true << false;
+    QTest::newRow("ids unreadable: never listed") << "Orvalin" << false << true << false << false;
+    QTest::newRow("no answer in time: left out of this listing")
+        << "" << true << false << false << false;
 }
 
 void TestHidInterfaceFacts::description() {
     QFETCH(QString, product);
     QFETCH(bool, identified);
+    QFETCH(bool, answered);
     QFETCH(bool, listed);
     QFETCH(bool, readWrite);
 
     HidInterfaceFacts facts = displayFacts();
     facts.product = product.toStdU16String();
     facts.identified = identified;
+    facts.answered = answered;
     const std::optional<hidlink::HidDeviceInfo> info = describeInterface(facts, "3");
     QCOMPARE(info.has_value(), listed);
     if (!info) {

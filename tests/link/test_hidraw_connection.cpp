@@ -81,7 +81,7 @@ public:
         fd_ = -1; // opened once
         return std::make_unique<HidrawConnection>(fd, fd, numbered_);
     }
-    int enumerations = 0;
+    std::atomic<int> enumerations{0}; // counted on the link's listing thread
 
 private:
     int fd_;
@@ -280,7 +280,7 @@ void TestHidrawConnection::deviceGoneMakesTheLinkLookAtTheList() {
     QVERIFY(d.device);
     d.device->setDataHandler(
         [](hidlink::HidDevice&, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
-    const int before = d.backend.enumerations;
+    const int before = d.backend.enumerations.load();
     d.pair.closeDevice();
     QVERIFY(linktest::processEventsUntil([&] { return d.backend.enumerations > before; }));
     d.device->setDataHandler(nullptr);

@@ -2,6 +2,7 @@
 
 #include "link/contract/link_log.h"
 #include "link/devices/device_label.h"
+#include "link/devices/device_lister.h"
 
 #include <algorithm>
 #include <exception>
@@ -11,16 +12,20 @@
 namespace hidlink {
 
 DeviceController::DeviceController(HidBackend& backend, QObject* parent)
-    : QObject(parent), backend_(backend) {
-    // Every pass runs from the event loop, never inside another handler of the window.
-    connect(
-        &backend_, &HidBackend::devicesMayHaveChanged, this, [this] { refresh(false); },
-        Qt::QueuedConnection);
-    QMetaObject::invokeMethod(
-        this, [this] { refresh(true); }, Qt::QueuedConnection);
+    : QObject(parent), backend_(backend),
+      lister_(std::make_unique<DeviceLister>(
+          backend, thread(),
+          [this](std::vector<HidDeviceInfo> present) { onListed(std::move(present)); })) {
+    // A notice only asks for a listing, on whatever thread it is raised (the request is safe
+    // from any thread and outlives the lister); the list comes back to this thread from the
+    // event loop, never inside another handler of the window.
+    connect(&backend_, &HidBackend::devicesMayHaveChanged, this, lister_->requester(),
+            Qt::DirectConnection);
+    lister_->request(); // the first listing, whose deviceChange comes even with no device
 }
 
 DeviceController::~DeviceController() {
+    lister_.reset(); // no list arrives after this
     // No reading thread may outlive the device objects it delivers to.
     for (const auto& dev : devices_) {
         dev->stopReading();
@@ -71,22 +76,53 @@ void DeviceController::checkIn(HidDevice* dev) {
     }
 }
 
-void DeviceController::refresh(bool initial) {
+int DeviceController::listingsStarted() const {
+    return lister_->listingsStarted();
+}
+
+bool DeviceController::isListing() const {
+    return lister_->busy();
+}
+
+void DeviceController::onListed(std::vector<HidDeviceInfo> present) {
     if (inDeviceChange_) {
-        changeWhileInHandler_ = true; // caught up once the handler has returned
+        caughtUp_ = std::move(present); // caught up once the handler has returned
+        changeWhileInHandler_ = true;
         return;
     }
-    const bool changed = updateList();
+    const bool initial = !listedOnce_;
+    listedOnce_ = true;
+    const bool changed = updateList(std::move(present));
     if (initial || changed) {
         raiseDeviceChange();
     }
 }
 
+// The list that arrived while the handler ran, looked at from the event loop.
+void DeviceController::catchUp() {
+    if (caughtUp_ && !inDeviceChange_) {
+        std::vector<HidDeviceInfo> present = std::move(*caughtUp_);
+        caughtUp_.reset();
+        changeWhileInHandler_ = false;
+        if (updateList(std::move(present))) {
+            raiseDeviceChange();
+        }
+    }
+}
+
 void DeviceController::raiseDeviceChange() {
-    do {
+    for (;;) {
         changeWhileInHandler_ = false;
         emitGuarded();
-    } while (changeWhileInHandler_ && updateList());
+        if (!changeWhileInHandler_ || !caughtUp_) {
+            return;
+        }
+        std::vector<HidDeviceInfo> present = std::move(*caughtUp_);
+        caughtUp_.reset();
+        if (!updateList(std::move(present))) {
+            return;
+        }
+    }
 }
 
 // Whatever escapes the handler, the controller is ready for the next change afterwards, and a
@@ -99,7 +135,7 @@ void DeviceController::emitGuarded() {
             if (std::uncaught_exceptions() > 0 && c.changeWhileInHandler_) {
                 c.changeWhileInHandler_ = false;
                 QMetaObject::invokeMethod(
-                    &c, [&c = c] { c.refresh(false); }, Qt::QueuedConnection);
+                    &c, [&c = c] { c.catchUp(); }, Qt::QueuedConnection);
             }
         }
     } restore{*this};
@@ -130,8 +166,7 @@ bool sameDevice(const HidDeviceInfo& listed, const HidDeviceInfo& present) {
 
 } // namespace
 
-bool DeviceController::updateList() {
-    std::vector<HidDeviceInfo> present = backend_.enumerate();
+bool DeviceController::updateList(std::vector<HidDeviceInfo> present) {
     std::set<std::string> presentPaths;
     // Devices the backend cannot name, or names it reports twice, never reach the list.
     std::erase_if(present, [&presentPaths](const HidDeviceInfo& info) {

@@ -1,10 +1,12 @@
 #pragma once
 // Keeps the list of present HID devices and raises deviceChange on the window's thread: once
-// when the event loop first runs (even with no device present) and afterwards whenever a device
-// was really added or removed (a device that went and came back on the same path, or whose
-// access rights changed, counts as removed and added). Never re-entered: a change noticed
-// while the handler runs is caught up by a later pass. Whatever the handler throws goes on to
-// the event loop; the controller stays ready for the next change.
+// when the first listing has ended (even with no device present) and afterwards whenever a
+// device was really added or removed (a device that went and came back on the same path, or
+// whose access rights changed, counts as removed and added). The devices are listed on the
+// link's listing thread (DeviceLister), never on the window's: the window's thread only takes
+// the finished list and updates its own. Never re-entered: a list that arrives while the
+// handler runs is caught up once it has returned. Whatever the handler throws goes on to the
+// event loop; the controller stays ready for the next change.
 #include "link/contract/hid_backend.h"
 #include "link/devices/hid_device.h"
 
@@ -12,9 +14,12 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace hidlink {
+
+class DeviceLister;
 
 class DeviceController : public QObject {
     Q_OBJECT
@@ -39,12 +44,20 @@ public:
 
     int count() const { return static_cast<int>(devices_.size()); }
 
+    // How many listings the controller has started (for tests of the folding of notices).
+    int listingsStarted() const;
+    // Whether a listing is asked for or runs, or its list has not been taken yet: tests wait
+    // for the list to settle before they look at it.
+    bool isListing() const;
+
 signals:
     void deviceChange();
 
 private:
-    void refresh(bool initial);
-    bool updateList(); // true when a device was added or removed
+    void onListed(std::vector<HidDeviceInfo> present);
+    void catchUp();
+    // true when a device was added or removed
+    bool updateList(std::vector<HidDeviceInfo> present);
     void raiseDeviceChange();
     void emitGuarded();
     void closeIdle();
@@ -52,8 +65,12 @@ private:
 
     HidBackend& backend_;
     std::vector<std::unique_ptr<HidDevice>> devices_;
+    std::unique_ptr<DeviceLister> lister_;
+    bool listedOnce_ = false;
     bool inDeviceChange_ = false;
     bool changeWhileInHandler_ = false;
+    // The latest list that arrived while the handler ran, applied once it has returned.
+    std::optional<std::vector<HidDeviceInfo>> caughtUp_;
 };
 
 } // namespace hidlink

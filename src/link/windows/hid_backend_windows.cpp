@@ -56,6 +56,12 @@ std::vector<HidDeviceInfo> WindowsHidBackend::enumerate() {
             describeInterface(facts, d->changes.identityOf(path));
         const std::string key = interfaceKey(path);
         if (!info || listed.contains(key)) {
+            if (!facts.answered) {
+                qCInfo(linkLog).noquote()
+                    << "device left out of this listing: no answer to its product string in time"
+                    << QString::fromStdU16String(path);
+                continue;
+            }
             qCDebug(linkLog).noquote()
                 << (info ? "device skipped: listed twice" : "device skipped: cannot be identified")
                 << QString::fromStdU16String(path);

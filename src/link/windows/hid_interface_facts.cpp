@@ -23,7 +23,7 @@ bool opensForReadWrite(std::u16string_view product) {
 
 std::optional<HidDeviceInfo> describeInterface(const HidInterfaceFacts& facts,
                                                const std::string& identity) {
-    if (facts.path.empty() || !facts.identified) {
+    if (facts.path.empty() || !facts.identified || !facts.answered) {
         return std::nullopt;
     }
     HidDeviceInfo info;

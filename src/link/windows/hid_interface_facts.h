@@ -24,6 +24,9 @@ struct HidInterfaceFacts {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::u16string product; // empty when the device has none or it could not be read
+    // False when the device did not answer the request for its product string in time (a
+    // stuck or sleeping device): it is left out of that listing.
+    bool answered = true;
     // As the system counts them: the report ID byte included, 0 when the device has none.
     std::uint16_t inputReportLength = 0;
     std::uint16_t outputReportLength = 0;
@@ -38,8 +41,9 @@ std::u16string textWithin(const char16_t* buffer, std::size_t units, std::size_t
 // to itself) is only ever opened with no access rights, to read its strings and lengths.
 bool opensForReadWrite(std::u16string_view product);
 
-// The description of one interface; nothing for one without a path or whose attributes could
-// not be read (such a device never reaches the list). The path is kept as UTF-8.
+// The description of one interface; nothing for one without a path, whose attributes could not
+// be read (such a device never reaches the list) or that did not answer in time (it is looked
+// at again by the next listing). The path is kept as UTF-8.
 std::optional<HidDeviceInfo> describeInterface(const HidInterfaceFacts& facts,
                                                const std::string& identity);
 

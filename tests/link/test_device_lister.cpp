@@ -1,0 +1,159 @@
+// The devices are listed on a thread of the link, never on the controller's (the window's): a
+// listing that waits on a device slow to answer leaves that thread free to run its events,
+// notices that arrive meanwhile fold into one more listing, and a finished list whose
+// controller has gone is dropped.
+#include "link/devices/device_controller.h"
+#include "link/support_link.h"
+#include "link/virtual/virtual_bus.h"
+
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+using hidlink::DeviceController;
+using hidlink::HidBackend;
+using hidlink::HidDeviceInfo;
+using hidlink::VirtualBus;
+using hidlink::VirtualDevice;
+using linktest::kWaitMs;
+
+namespace {
+
+// Lists what the virtual bus holds, but every listing first waits at a gate the test opens: a
+// device that is slow to answer its product string. The wait is bounded so that a listing run
+// on the controller's own thread ends the test with a failure instead of hanging it.
+class GatedBackend : public HidBackend {
+public:
+    explicit GatedBackend(VirtualBus& bus) : bus_(bus) {
+        connect(&bus_, &HidBackend::devicesMayHaveChanged, this,
+                &HidBackend::devicesMayHaveChanged);
+    }
+
+    std::vector<HidDeviceInfo> enumerate() override {
+        std::unique_lock lock(mutex_);
+        ++waiting_;
+        gate_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
+        --waiting_;
+        ++listings_;
+        lock.unlock();
+        return bus_.enumerate();
+    }
+    std::unique_ptr<hidlink::HidConnection> openReadWrite(const HidDeviceInfo& info) override {
+        return bus_.openReadWrite(info);
+    }
+
+    void openGate() {
+        {
+            const std::lock_guard lock(mutex_);
+            open_ = true;
+        }
+        gate_.notify_all();
+    }
+    bool listingWaits() const {
+        const std::lock_guard lock(mutex_);
+        return waiting_ > 0;
+    }
+    int listingsDone() const {
+        const std::lock_guard lock(mutex_);
+        return listings_;
+    }
+
+private:
+    VirtualBus& bus_;
+    mutable std::mutex mutex_;
+    std::condition_variable gate_;
+    bool open_ = false;
+    int waiting_ = 0;
+    int listings_ = 0;
+};
+
+VirtualDevice named(std::u16string product) {
+    VirtualDevice desc;
+    desc.product = std::move(product);
+    return desc;
+}
+
+} // namespace
+
+class TestDeviceLister : public QObject {
+    Q_OBJECT
+private slots:
+    void controllerThreadRunsWhileListingWaits();
+    void noticesDuringListingFoldIntoOneMore();
+    void listOfGoneControllerIsDropped();
+};
+
+void TestDeviceLister::controllerThreadRunsWhileListingWaits() {
+    VirtualBus bus;
+    GatedBackend backend(bus);
+    bus.plug(named(u"Orvalin"));
+    DeviceController c(backend);
+    QSignalSpy changes(&c, &DeviceController::deviceChange);
+    QVERIFY(linktest::processEventsUntil([&] { return backend.listingWaits(); }));
+
+    // An event of the controller's thread (a click on the window) runs while the listing waits.
+    bool ran = false;
+    bool listingWaitedThen = false;
+    QTimer::singleShot(0, &c, [&] {
+        ran = true;
+        listingWaitedThen = backend.listingWaits();
+    });
+    QVERIFY(linktest::processEventsUntil([&] { return ran; }));
+    QVERIFY(listingWaitedThen);
+    QCOMPARE(changes.count(), 0); // no list yet, no change
+
+    backend.openGate();
+    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == 1; }));
+    QCOMPARE(c.count(), 1);
+}
+
+void TestDeviceLister::noticesDuringListingFoldIntoOneMore() {
+    VirtualBus bus;
+    GatedBackend backend(bus);
+    DeviceController c(backend);
+    QSignalSpy changes(&c, &DeviceController::deviceChange);
+    QVERIFY(linktest::processEventsUntil([&] { return backend.listingWaits(); }));
+
+    // A burst of notices while the first listing waits: three devices come, and many notices
+    // say nothing new.
+    for (const char16_t* name : {u"A", u"B", u"C"}) {
+        bus.plug(named(name));
+    }
+    for (int i = 0; i < 50; ++i) {
+        emit bus.devicesMayHaveChanged();
+    }
+    linktest::processEventsFor(20);
+    QCOMPARE(c.listingsStarted(), 1);
+
+    backend.openGate();
+    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 3; }));
+    QVERIFY(linktest::processEventsUntil([&] { return backend.listingsDone() == 2; }));
+    linktest::processEventsFor(50);
+    // The first listing and exactly one more for everything that came while it ran.
+    QCOMPARE(backend.listingsDone(), 2);
+    QCOMPARE(c.listingsStarted(), 2);
+    QCOMPARE(changes.count(), 1); // the three devices came before the first list was made
+}
+
+void TestDeviceLister::listOfGoneControllerIsDropped() {
+    VirtualBus bus;
+    GatedBackend backend(bus);
+    bus.plug(named(u"Orvalin"));
+    int changes = 0;
+    {
+        DeviceController c(backend);
+        connect(&c, &DeviceController::deviceChange, this, [&changes] { ++changes; });
+        QVERIFY(linktest::processEventsUntil([&] { return backend.listingWaits(); }));
+        backend.openGate();
+        QVERIFY(linktest::waitUntil([&] { return backend.listingsDone() == 1; }));
+    } // the finished list may wait in the mailbox: it goes with the controller
+    linktest::processEventsFor(50);
+    QCOMPARE(changes, 0);
+}
+
+QTEST_GUILESS_MAIN(TestDeviceLister)
+#include "test_device_lister.moc"
