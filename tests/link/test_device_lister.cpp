@@ -3,6 +3,7 @@
 // notices that arrive meanwhile fold into one more listing, and a finished list whose
 // controller has gone is dropped.
 #include "link/devices/device_controller.h"
+#include "link/support_gated_backend.h"
 #include "link/support_link.h"
 #include "link/virtual/virtual_bus.h"
 
@@ -10,66 +11,13 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <chrono>
-#include <condition_variable>
-#include <mutex>
-
 using hidlink::DeviceController;
-using hidlink::HidBackend;
-using hidlink::HidDeviceInfo;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
+using linktest::GatedBackend;
 using linktest::kWaitMs;
 
 namespace {
-
-// Lists what the virtual bus holds, but every listing first waits at a gate the test opens: a
-// device that is slow to answer its product string. The wait is bounded so that a listing run
-// on the controller's own thread ends the test with a failure instead of hanging it.
-class GatedBackend : public HidBackend {
-public:
-    explicit GatedBackend(VirtualBus& bus) : bus_(bus) {
-        connect(&bus_, &HidBackend::devicesMayHaveChanged, this,
-                &HidBackend::devicesMayHaveChanged);
-    }
-
-    std::vector<HidDeviceInfo> enumerate() override {
-        std::unique_lock lock(mutex_);
-        ++waiting_;
-        gate_.wait_for(lock, std::chrono::seconds(5), [this] { return open_; });
-        --waiting_;
-        ++listings_;
-        lock.unlock();
-        return bus_.enumerate();
-    }
-    std::unique_ptr<hidlink::HidConnection> openReadWrite(const HidDeviceInfo& info) override {
-        return bus_.openReadWrite(info);
-    }
-
-    void openGate() {
-        {
-            const std::lock_guard lock(mutex_);
-            open_ = true;
-        }
-        gate_.notify_all();
-    }
-    bool listingWaits() const {
-        const std::lock_guard lock(mutex_);
-        return waiting_ > 0;
-    }
-    int listingsDone() const {
-        const std::lock_guard lock(mutex_);
-        return listings_;
-    }
-
-private:
-    VirtualBus& bus_;
-    mutable std::mutex mutex_;
-    std::condition_variable gate_;
-    bool open_ = false;
-    int waiting_ = 0;
-    int listings_ = 0;
-};
 
 VirtualDevice named(std::u16string product) {
     VirtualDevice desc;
