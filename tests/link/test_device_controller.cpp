@@ -57,6 +57,12 @@ public:
     }
 };
 
+// Waits until the controller has taken the list of every listing asked for so far: devices are
+// listed on the link's thread, and changes made back to back may come as one list or as two.
+bool settled(const DeviceController& c) {
+    return linktest::processEventsUntil([&c] { return !c.isListing(); });
+}
+
 } // namespace
 
 void TestDeviceController::initialChangeOnceEvenWithoutDevices() {
@@ -64,7 +70,7 @@ void TestDeviceController::initialChangeOnceEvenWithoutDevices() {
     DeviceController c(bus);
     QSignalSpy changes(&c, &DeviceController::deviceChange);
     QCOMPARE(changes.count(), 0); // not before the event loop runs
-    linktest::processEventsFor(50);
+    QVERIFY(settled(c));
     QCOMPARE(changes.count(), 1);
     QCOMPARE(c.count(), 0);
 }
@@ -81,7 +87,7 @@ void TestDeviceController::changesOnlyWhenDevicesComeOrGo() {
     QCOMPARE(listed(c), QStringList{"A@0"});
 
     emit bus.devicesMayHaveChanged(); // a notification without a real change
-    linktest::processEventsFor(50);
+    QVERIFY(settled(c));
     QCOMPARE(changes.count(), 2);
 
     bus.unplug(a);
@@ -102,7 +108,8 @@ void TestDeviceController::enumerationFollowsListOrder() {
     const int before = changes.count();
     bus.unplug(a);
     bus.plug(named(u"C")); // new devices come last
-    QVERIFY(linktest::processEventsUntil([&] { return changes.count() > before; }));
+    QVERIFY(settled(c));
+    QVERIFY(changes.count() > before);
     QCOMPARE(listed(c), (QStringList{"B@0", "C@1"}));
 
     int calls = 0;
