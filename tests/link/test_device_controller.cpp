@@ -79,7 +79,7 @@ void TestDeviceController::changesOnlyWhenDevicesComeOrGo() {
     VirtualBus bus;
     DeviceController c(bus);
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    linktest::processEventsFor(20);
+    QVERIFY(settled(c));
     QCOMPARE(changes.count(), 1);
 
     const std::string a = bus.plug(named(u"A"));
@@ -216,7 +216,7 @@ void TestDeviceController::unusableDevicesNeverReachTheList() {
     hidlink::HidDeviceInfo nameless; // the backend could not identify it
     backend.devices = {nameless, good, good};
     DeviceController c(backend);
-    linktest::processEventsFor(20);
+    QVERIFY(settled(c));
     QCOMPARE(listed(c), QStringList{"Orvalin@0"});
     HidDevice* dev = c.checkOutByIndex(0);
     QVERIFY(dev);
@@ -257,7 +257,7 @@ void TestDeviceController::deviceBackOnTheSamePathIsAChange() {
     display.readWrite = readWrite;
     backend.devices = {display};
     backend.requestRefresh();
-    linktest::processEventsFor(50);
+    QVERIFY(settled(c));
     QCOMPARE(changes.count(), change ? 2 : 1);
     QCOMPARE(old->isPluggedIn(), !change);
     c.checkIn(old);
