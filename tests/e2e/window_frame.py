@@ -13,8 +13,8 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (CAPTION, Program, fail, geometry, run, session_env,  # noqa: E402
-                         start_xvfb, wait_for_window, xdotool)
+from x11_session import (CAPTION, Program, fail, geometry, portable_copy, run,  # noqa: E402
+                         session_env, start_xvfb, wait_for_window, xdotool)
 
 SCREEN = (1024, 768)
 PANEL_HEIGHT = 30
@@ -74,14 +74,9 @@ def main():
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
     work = tempfile.mkdtemp()
-    folder = os.path.join(work, "copy")
-    os.mkdir(folder)
-    exe = os.path.join(folder, "tarvik")
-    shutil.copy2(tarvik, exe)
     # Remembered at the screen's bottom edge, as a window pulled there on a screen without a
     # panel (768 - 537 = 231).
-    with open(os.path.join(folder, "config.ini"), "w") as f:
-        f.write("[Options]\nScreenTop=231\nScreenLeft=100\nLanguage=1\n")
+    exe = portable_copy(tarvik, work, "[Options]\nScreenTop=231\nScreenLeft=100\nLanguage=1\n")
     xvfb, display = start_xvfb("-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24")
     env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"),
                       HOME=work)

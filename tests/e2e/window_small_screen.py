@@ -16,7 +16,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from emulator_socket import Emulator  # noqa: E402
-from x11_session import (CAPTION, Program, fail, geometry,  # noqa: E402
+from x11_session import (CAPTION, Program, fail, geometry, portable_copy,  # noqa: E402
                          session_env, start_xvfb, visible_windows, wait_for_window, xdotool)
 
 SCREEN = (1366, 768)
@@ -56,13 +56,8 @@ def main():
         if shutil.which(tool) is None:
             fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
     work = tempfile.mkdtemp()
-    folder = os.path.join(work, "copy")
-    os.mkdir(folder)
-    exe = os.path.join(folder, "tarvik")
-    shutil.copy2(tarvik, exe)
-    ini = os.path.join(folder, "config.ini")
-    with open(ini, "w") as f:
-        f.write("[Options]\nScreenTop=0\nScreenLeft=0\nLanguage=1\n")
+    exe = portable_copy(tarvik, work, "[Options]\nScreenTop=0\nScreenLeft=0\nLanguage=1\n")
+    ini = os.path.join(os.path.dirname(exe), "config.ini")
     emulator = Emulator(work)
     xvfb, display = start_xvfb("-screen", "0", f"{SCREEN[0]}x{SCREEN[1]}x24")
     env = session_env(display, QT_SCALE_FACTOR=str(SCALE), XDG_CONFIG_HOME=work)

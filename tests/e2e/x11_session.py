@@ -2,6 +2,7 @@
 import os
 import re
 import select
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -65,6 +66,18 @@ def start_session_bus(work):
         proc.kill()
         fail("dbus-daemon did not start")
     return proc, address
+
+
+def portable_copy(tarvik, work, ini_text):
+    """A copy of the program in its own folder under work, with the config.ini it finds beside
+    it (the place it takes when it may write there); the copy's path."""
+    folder = os.path.join(work, "copy")
+    os.mkdir(folder)
+    exe = os.path.join(folder, "tarvik")
+    shutil.copy2(tarvik, exe)
+    with open(os.path.join(folder, "config.ini"), "w") as f:
+        f.write(ini_text)
+    return exe
 
 
 def stop_process(proc):
