@@ -21,8 +21,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_session import CAPTION, fail, xdotool  # noqa: E402
-from wine_session import (WINE_TIMEOUT, Program, prefix_display, find_window_by_title,  # noqa: E402
-                          read_settings_point)
+from wine_session import (READ_SETTINGS, WINE_TIMEOUT, Program, click_point,  # noqa: E402
+                          find_window_by_title, prefix_display)
 
 
 
@@ -77,7 +77,7 @@ def main():
                     "product_id": 22136, "input_report_length": 65,
                     "output_report_length": 65, "read_write": True})
         program.expect_log("display at virtual-", "taken", what="the emulated display was not taken")
-        xdotool(env, "mousemove", "--window", window, *read_settings_point(env, window),
+        xdotool(env, "mousemove", "--window", window, *click_point(env, window, READ_SETTINGS),
                 "click", "1")
         line = relay.line()
         if line is None:

@@ -118,9 +118,10 @@ def portable_window(wine_run, exe, args, config_ini=None):
         shutil.rmtree(work, ignore_errors=True)
 
 
-# The window's client area (TFMain) and the "Read settings" button's middle in it: GroupBox4 at
-# (8, 0), the button at (494, 351), 141 x 39.
+# The window's client area (TFMain) and the middles of "Save settings" and "Read settings" in
+# it: GroupBox4 at (8, 0), the buttons at (347, 351) and (494, 351), 141 x 39.
 CLIENT_SIZE = (665, 537)
+SAVE_SETTINGS = (425, 370)
 READ_SETTINGS = (572, 371)
 
 
@@ -133,10 +134,10 @@ def client_origin(env, window):
     return border, caption
 
 
-def read_settings_point(env, window):
-    """Where to click "Read settings" in the X window."""
+def click_point(env, window, point):
+    """Where to click a point of the client area (SAVE_SETTINGS, READ_SETTINGS) in the X window."""
     x, y = client_origin(env, window)
-    return str(READ_SETTINGS[0] + x), str(READ_SETTINGS[1] + y)
+    return str(point[0] + x), str(point[1] + y)
 
 
 def dark_pixels(env, window, box):

@@ -16,7 +16,8 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from x11_session import fail, screenshot, xdotool  # noqa: E402
-from wine_session import dark_pixels, portable_window, read_settings_point  # noqa: E402
+from wine_session import (READ_SETTINGS, click_point, dark_pixels,  # noqa: E402
+                          portable_window)
 
 # Inside the Master panel's polling interval edit (m_freq, 1000 at the start) and inside an
 # empty register address edit beside it: the inner parts, without the frames.
@@ -39,7 +40,7 @@ def main():
             fail(f"the interval field's text is not drawn ({drawn} dark pixels, "
                  f"{empty} in an empty field)")
         since = program.mark()
-        xdotool(env, "mousemove", "--window", window, *read_settings_point(env, window),
+        xdotool(env, "mousemove", "--window", window, *click_point(env, window, READ_SETTINGS),
                 "click", "1")
         program.expect_log("command sent: 01", what="no ReadSettings after the click",
                            since=since)
