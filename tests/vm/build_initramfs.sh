@@ -98,6 +98,8 @@ add_named_module() {
 }
 for m in hid hid-generic uhid; do add_named_module "$m"; done
 for m in configfs dummy_hcd libcomposite usb_f_hid usbhid; do add_named_module "$m"; done
+# A run that shares the build machine's file system into the machine names the modules for it.
+for m in ${TARVIK_VM_MODULES:-}; do add_named_module "$m"; done
 printf '%s\n' "${order[@]}" >"$root/lib/modules/load-order"
 
 udevadm=$(command -v udevadm) || {
@@ -111,8 +113,10 @@ done
 mkdir -p "$root/usr/lib/udev/rules.d"
 cp "$here/../../packaging/70-tarvik.rules" "$root/usr/lib/udev/rules.d/"
 
-cp "$here/vm_init.sh" "$root/init"
+# A run with init steps of its own (the Windows build under Wine) names its init script.
+cp "${TARVIK_VM_INIT:-$here/vm_init.sh}" "$root/init"
 cp "$here/vm_steps.sh" "$root/etc/vm_steps.sh"
+cp "$here/vm_gadget.sh" "$root/etc/vm_gadget.sh"
 # A benchmark run (scripts/bench.sh vm) names its own steps, which replace the list of the tests.
 if [ -n "${TARVIK_VM_STEPS_FILE:-}" ]; then cp "$TARVIK_VM_STEPS_FILE" "$root/etc/vm_extra_steps.sh"; fi
 chmod 755 "$root/init"

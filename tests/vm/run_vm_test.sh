@@ -41,11 +41,20 @@ echo "kernel $kernel, qemu $qemu, busybox $busybox"
 "$here/build_initramfs.sh" "$image" "$work/root" "$kver" "$busybox" "$@" ||
   fail "could not build the initramfs"
 
+# TARVIK_VM_SHARE_ROOT=1 shares this machine's root read-only into the machine (9p, mount tag
+# hostroot), for programs that run from it as they are (Wine with its prefix); Wine's processes
+# fault in the guest kernel on an emulated CPU with SMAP, so that CPU goes without it.
+cpu=max memory=1024 share=()
+if [ -n "${TARVIK_VM_SHARE_ROOT:-}" ]; then
+  cpu=max,-smap memory=2048
+  share=(-virtfs local,path=/,mount_tag=hostroot,security_model=none,readonly=on,multidevs=remap)
+fi
+
 start=$(date +%s)
 timeout --kill-after=10 "$vm_timeout" "$qemu" \
-  -accel tcg -cpu max -m 1024 -smp 1 \
+  -accel tcg -cpu "$cpu" -m "$memory" -smp 1 "${share[@]}" \
   -kernel "$kernel" -initrd "$image" \
-  -append "console=ttyS0 panic=-1 quiet" \
+  -append "console=ttyS0 panic=-1 quiet ${TARVIK_VM_APPEND:-}" \
   -display none -monitor none -serial "file:$log" -no-reboot </dev/null
 qemu_rc=$?
 seconds=$(($(date +%s) - start))
