@@ -1,0 +1,50 @@
+#!/bin/busybox sh
+# Init of the virtual machine that runs the Windows build under Wine against displays the kernel
+# makes: loads the modules of /lib/modules/load-order (hid, uhid, the USB gadget's, 9p and
+# virtio), mounts the build machine's root (shared read-only, mount tag hostroot) at /host with
+# the kernel's file systems and empty writable ones (tmpfs) where programs write, and runs the
+# step script named on the kernel's command line (tarvik_steps) inside it (chroot), giving it
+# the file named by tarvik_env: Wine, Xvfb, udev and the project's builds run from there as they
+# are. Prints one verdict line on the serial console, then powers the machine off.
+/bin/busybox mount -t devtmpfs devtmpfs /dev
+exec 0</dev/console 1>/dev/console 2>&1
+export PATH=/bin
+mount -t proc proc /proc
+mount -t sysfs sysfs /sys
+
+finish() {
+  echo "VM-VERDICT: $1"
+  sync
+  poweroff -f
+  sleep 5
+}
+
+echo "VM-BOOT: kernel $(uname -r), $(nproc) cpu"
+for m in $(cat /lib/modules/load-order); do
+  insmod "/lib/modules/$m" || finish "FAIL (module $m did not load)"
+done
+[ -c /dev/uhid ] || finish "FAIL (no /dev/uhid)"
+
+mkdir -p /host /dev/shm /dev/pts
+mount -t 9p -o trans=virtio,version=9p2000.L,ro,cache=loose,msize=512000 hostroot /host ||
+  finish "FAIL (the build machine's root could not be mounted)"
+mount -o bind /dev /host/dev
+mount -t devpts devpts /host/dev/pts
+mount -t tmpfs tmpfs /host/dev/shm
+mount -t proc proc /host/proc
+mount -t sysfs sysfs /host/sys
+for d in tmp run var/tmp var/lib/xkb root; do
+  [ -d "/host/$d" ] && mount -t tmpfs tmpfs "/host/$d"
+done
+
+[ -n "${tarvik_steps:-}" ] || finish "FAIL (no tarvik_steps on the kernel's command line)"
+# shellcheck disable=SC2154 # both from the kernel's command line
+chroot /host /bin/bash "$tarvik_steps" "${tarvik_env:-}"
+rc=$?
+if [ "$rc" -eq 0 ]; then
+  finish "PASS (every step passed)"
+else
+  echo "--- kernel messages"
+  dmesg | tail -n 40
+  finish "FAIL ($rc steps failed)"
+fi
