@@ -125,8 +125,8 @@ def check_installer(wine_run, installer):
 
 def main():
     wine_run, build, objdump = sys.argv[1:4]
-    with open(wine_run) as f:
-        os.environ["WINEPREFIX"] = re.search(r"^WINEPREFIX='(.*)'$", f.read(), re.M).group(1)
+    os.environ["WINEPREFIX"] = subprocess.run([wine_run, "--prefix"], capture_output=True,
+                                              text=True, check=True).stdout.strip()
     for old in glob.glob(os.path.join(build, "tarvik-*-win64.*")):
         os.remove(old)
     work = tempfile.mkdtemp()
