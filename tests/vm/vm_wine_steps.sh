@@ -140,9 +140,9 @@ step_cli_diag() { with_display cli_diag; }
 # shellcheck source=vm_gadget.sh
 . "$(dirname "$0")/vm_gadget.sh"
 
-# A write the display does not take (the gadget stalled: the kernel's write waits for the USB
-# time-out) and the display unplugged meanwhile: settings set ends with "no answer" (4) or
-# "write failed" (6) soon after, instead of waiting on.
+# Settings read over USB; then a write the display does not take (the gadget stalled: the
+# kernel's write waits for the USB time-out) and the display unplugged meanwhile: settings set
+# ends with "no answer" (4) or "write failed" (6) soon after, instead of waiting on.
 cli_stuck_write() {
   cli settings get || return 1
   cp /tmp/cli.out /tmp/settings.json
@@ -165,7 +165,6 @@ cli_stuck_write() {
   [ "$took" -le 30 ]
 }
 
-step_gadget_cli_settings() { with_gadget cli_settings_roundtrip; }
 step_gadget_cli_stuck_write() { with_gadget cli_stuck_write; }
 
 # --- tarvik.exe on the X server: vm_wine_window.py drives it and the display.
@@ -190,7 +189,7 @@ step_gadget_window_stuck_write() { with_gadget gadget_window_stuck; }
 # --- Steps
 
 STEPS="cli_list cli_settings cli_diag window_replug
-  gadget_cli_settings gadget_cli_stuck_write gadget_window_stuck_write"
+  gadget_cli_stuck_write gadget_window_stuck_write"
 
 run_step() {
   echo "VM-STEP $1: start $(date +%T)"
