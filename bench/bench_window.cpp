@@ -143,12 +143,14 @@ void BM_WindowUpToFirstDeviceChange(benchmark::State& state) {
 }
 BENCHMARK(BM_WindowUpToFirstDeviceChange)->Unit(benchmark::kMillisecond);
 
+// The window's widgets by class, for a bare window of the same widgets.
+bench::Census windowCensus() {
+    WindowOnBus w;
+    return bench::censusOf(w.window());
+}
+
 void BM_BareWindowSameWidgets(benchmark::State& state) {
-    bench::Census census;
-    {
-        WindowOnBus w;
-        census = bench::censusOf(w.window());
-    }
+    const bench::Census census = windowCensus();
     int widgets = 0;
     for (const auto& [name, count] : census) {
         widgets += count;
@@ -204,6 +206,34 @@ void BM_CloseWithQuietDisplay(benchmark::State& state) {
     state.counters["teardown_ms"] = n > 0 ? 1e3 * teardown / n : 0;
 }
 BENCHMARK(BM_CloseWithQuietDisplay)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The floor of a close: the bare window of the same widgets closed and destroyed, timed as
+// BM_CloseWithQuietDisplay (close_ms beside its form_close_ms, teardown_ms beside its own).
+void BM_CloseBareWindowSameWidgets(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const bench::Census census = windowCensus();
+    double close = 0;
+    double teardown = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto bare = bench::bareWindow(census);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        const auto start = Clock::now();
+        bare->close();
+        const auto closed = Clock::now();
+        bare.reset();
+        const auto freed = Clock::now();
+        state.PauseTiming();
+        close += std::chrono::duration<double>(closed - start).count();
+        teardown += std::chrono::duration<double>(freed - closed).count();
+        state.ResumeTiming();
+    }
+    const double n = double(state.iterations());
+    state.counters["close_ms"] = n > 0 ? 1e3 * close / n : 0;
+    state.counters["teardown_ms"] = n > 0 ? 1e3 * teardown / n : 0;
+}
+BENCHMARK(BM_CloseBareWindowSameWidgets)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The service box's fifteen lines, as the window writes them (cleared, then one line at a
 // time), beside the same text set in one call: how much of a diagnostics answer is the box.
