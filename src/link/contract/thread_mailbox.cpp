@@ -15,6 +15,15 @@ QEvent::Type callEventType() {
     return type;
 }
 
+// A thread's queue of posted events is guarded by Qt's own lock, which a thread checker does not
+// see (Qt is not built for it): two threads posting to the window's thread at the same moment
+// (a reading thread and the lister, say) look like a race inside Qt. Every mailbox posts under
+// this lock as well, so the order of those posts is one the checker sees.
+std::mutex& postingMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
 } // namespace
 
 ThreadMailbox::ThreadMailbox(QThread* thread) {
@@ -36,6 +45,7 @@ void ThreadMailbox::post(std::function<void()> call) {
         std::lock_guard lock(mutex_);
         calls_.push_back(std::move(call));
     }
+    const std::lock_guard posting(postingMutex());
     QCoreApplication::postEvent(this, wake.release());
 }
 
