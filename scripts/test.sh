@@ -2,8 +2,9 @@
 # Installs what is missing, checks that every C++ file keeps the repository's .clang-format,
 # builds everything with warnings as errors and runs every test: the plain build (with the virtual-machine test of the real HID path and the Debian package),
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build, then the ThreadSanitizer build
-# of the link tests, then the Windows build with its tests under Wine and its zip and
-# installer, then each fuzzer for a bounded time.
+# of the link tests, then the Windows build with its tests under Wine (among them its programs
+# against kernel HID devices in the virtual machine, with the plain build's display programs)
+# and its zip and installer, then each fuzzer for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh test
