@@ -117,6 +117,7 @@ cp "$here/../../packaging/70-tarvik.rules" "$root/usr/lib/udev/rules.d/"
 cp "${TARVIK_VM_INIT:-$here/vm_init.sh}" "$root/init"
 cp "$here/vm_steps.sh" "$root/etc/vm_steps.sh"
 cp "$here/vm_gadget.sh" "$root/etc/vm_gadget.sh"
+cp "$here/vm_cli_checks.sh" "$root/etc/vm_cli_checks.sh"
 # A benchmark run (scripts/bench.sh vm) names its own steps, which replace the list of the tests.
 if [ -n "${TARVIK_VM_STEPS_FILE:-}" ]; then cp "$TARVIK_VM_STEPS_FILE" "$root/etc/vm_extra_steps.sh"; fi
 chmod 755 "$root/init"

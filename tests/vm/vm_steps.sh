@@ -11,6 +11,9 @@ steps_failed=0
 display_pid=
 # The USB gadget's functions (gadget_create, gadget_plug, gadget_start, with_gadget, ...).
 . /etc/vm_gadget.sh
+# with_display, cli_settings_roundtrip and cli_diag.
+settings_arg=/tmp/settings.json
+. /etc/vm_cli_checks.sh
 
 # Starts the display with the given options and waits until it says it is ready.
 start_display() {
@@ -90,30 +93,9 @@ cli() {
   return $rc
 }
 
-# The step body runs with a display started with no options, and the display stops after it.
-with_display() {
-  start_display || return 1
-  "$@"
-  rc=$?
-  stop_display
-  return $rc
-}
-
 cli_list() {
   cli list || return 1
   grep -qE "^/dev/hidraw[0-9]+	display	read/write	Orvalin$" /tmp/cli.out
-}
-
-# Settings read, changed in two fields, saved, and read back unchanged.
-cli_settings_roundtrip() {
-  cli settings get || return 1
-  sed -e 's/"address": 1,/"address": 17,/' -e 's/"timeout": 5000,/"timeout": 1234,/' \
-    /tmp/cli.out >/tmp/settings.json
-  grep -q '"address": 17,' /tmp/settings.json && grep -q '"timeout": 1234,' /tmp/settings.json ||
-    { echo "  the settings read do not have the expected start values"; return 1; }
-  cli settings set /tmp/settings.json || return 1
-  cli settings get || return 1
-  diff /tmp/settings.json /tmp/cli.out
 }
 
 cli_baud() {
@@ -128,11 +110,6 @@ cli_contrast() {
   [ "$(cat /tmp/cli.out)" = 55 ] || return 1
   cli contrast set 101
   [ "$rc" -eq 5 ] # refused as a bad value, not clamped
-}
-
-cli_diag() {
-  cli diag || return 1
-  [ $(wc -l </tmp/cli.out) -eq 15 ] && grep -q '^BC: ' /tmp/cli.out && grep -q '^T: ' /tmp/cli.out
 }
 
 step_cli_list() { with_display cli_list; }

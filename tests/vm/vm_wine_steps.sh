@@ -74,15 +74,12 @@ stop_display() {
   display_pid=
 }
 
-with_display() {
-  start_display || return 1
-  "$@"
-  rc=$?
-  stop_display
-  return $rc
-}
-
 # --- tarvik-cli.exe
+
+# with_display, cli_settings_roundtrip and cli_diag, shared with the Linux machine's steps.
+settings_arg='Z:\tmp\settings.json'
+# shellcheck source=vm_cli_checks.sh
+. "$(dirname "$0")/vm_cli_checks.sh"
 
 # Runs tarvik-cli.exe with a generous answer time-out; standard output (line ends made Linux's)
 # goes to /tmp/cli.out for the step to look at, and into the log indented.
@@ -113,23 +110,6 @@ cli_list() {
   grep -qE $'^[^\t]+\tdisplay\tread/write\tOrvalin$' /tmp/cli.out &&
     grep -qE $'^[^\t]+\tother\t[^\t]+\tOrvalin 2$' /tmp/cli.out &&
     [ "$(grep -c $'\tdisplay\t' /tmp/cli.out)" -eq 1 ]
-}
-
-# Settings read, changed in two fields, saved, and read back unchanged.
-cli_settings_roundtrip() {
-  cli settings get || return 1
-  sed -e 's/"address": 1,/"address": 17,/' -e 's/"timeout": 5000,/"timeout": 1234,/' \
-    /tmp/cli.out >/tmp/settings.json
-  grep -q '"address": 17,' /tmp/settings.json && grep -q '"timeout": 1234,' /tmp/settings.json ||
-    { echo "  the settings read do not have the expected start values"; return 1; }
-  cli settings set 'Z:\tmp\settings.json' || return 1
-  cli settings get || return 1
-  diff /tmp/settings.json /tmp/cli.out
-}
-
-cli_diag() {
-  cli diag || return 1
-  [ "$(wc -l </tmp/cli.out)" -eq 15 ] && grep -q '^BC: ' /tmp/cli.out && grep -q '^T: ' /tmp/cli.out
 }
 
 step_cli_list() { with_display cli_list; }
