@@ -115,6 +115,7 @@ cp "$here/../../packaging/70-tarvik.rules" "$root/usr/lib/udev/rules.d/"
 
 # A run with init steps of its own (the Windows build under Wine) names its init script.
 cp "${TARVIK_VM_INIT:-$here/vm_init.sh}" "$root/init"
+cp "$here/vm_boot.sh" "$root/etc/vm_boot.sh"
 cp "$here/vm_steps.sh" "$root/etc/vm_steps.sh"
 cp "$here/vm_gadget.sh" "$root/etc/vm_gadget.sh"
 cp "$here/vm_cli_checks.sh" "$root/etc/vm_cli_checks.sh"

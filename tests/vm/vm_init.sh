@@ -15,18 +15,8 @@ mount -t tmpfs tmpfs /run
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 . /etc/vm_env
 
-finish() {
-  echo "VM-VERDICT: $1"
-  sync
-  poweroff -f
-  sleep 5
-}
-
-echo "VM-BOOT: kernel $(uname -r), $(nproc) cpu"
-for m in $(cat /lib/modules/load-order); do
-  insmod "/lib/modules/$m" || finish "FAIL (module $m did not load)"
-done
-[ -c /dev/uhid ] || finish "FAIL (no /dev/uhid)"
+. /etc/vm_boot.sh
+load_modules
 [ -e /run/udev/control ] || echo "VM-BOOT: no udev daemon: programs hear the kernel's uevents"
 
 . /etc/vm_steps.sh

@@ -12,18 +12,8 @@ export PATH=/bin
 mount -t proc proc /proc
 mount -t sysfs sysfs /sys
 
-finish() {
-  echo "VM-VERDICT: $1"
-  sync
-  poweroff -f
-  sleep 5
-}
-
-echo "VM-BOOT: kernel $(uname -r), $(nproc) cpu"
-for m in $(cat /lib/modules/load-order); do
-  insmod "/lib/modules/$m" || finish "FAIL (module $m did not load)"
-done
-[ -c /dev/uhid ] || finish "FAIL (no /dev/uhid)"
+. /etc/vm_boot.sh
+load_modules
 
 mkdir -p /host /dev/shm /dev/pts
 mount -t 9p -o trans=virtio,version=9p2000.L,ro,cache=loose,msize=512000 hostroot /host ||

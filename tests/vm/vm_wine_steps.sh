@@ -25,22 +25,11 @@ start_udev() {
   udevadm trigger --action=add && udevadm settle --timeout=60
 }
 
-start_x11() {
-  # The prefix's X server, where wine_run.sh --display and the window tests look for it.
-  Xvfb -displayfd 3 -noreset -nolisten tcp -screen 0 1024x768x24 \
-    3>"$TARVIK_WINEPREFIX.x11.display" >/tmp/xvfb.log 2>&1 </dev/null &
-  for _ in $(seq 100); do
-    grep -q . "$TARVIK_WINEPREFIX.x11.display" && return 0
-    sleep 0.1
-  done
-  echo "  Xvfb did not start"
-  return 1
-}
-
 setup() {
   start_udev || { echo "  udev did not start"; return 1; }
   cp -r "$WINE_PREFIX" "$TARVIK_WINEPREFIX" || return 1
-  start_x11 || return 1
+  # The prefix's X server, where the window tests look for it.
+  "$WINE_RUN" --start-x11 || return 1
   # One wine server for every step: Wine's services (the HID bus among them) stay up between
   # the programs instead of starting again for each.
   WINEPREFIX=$TARVIK_WINEPREFIX "$WINE_SERVER" -p || return 1
