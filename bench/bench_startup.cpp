@@ -1,7 +1,8 @@
 // Start-up to the first device change handled, and the peak memory, of the window on the
 // simulated display (as `tarvik --simulate` starts), beside a bare Qt window holding the same
 // widgets: the floor that the toolkit sets. One measurement per process:
-//   bench_startup window          -> prints the figures and the window's widget census
+//   bench_startup window          -> prints the figures, the window's widget census and its
+//                                    client size
 //   bench_startup bare CENSUS     -> the same for a bare window of that census
 // Times are from the start of main() (the dynamic loader's part is left to the caller).
 #include "app/application.h"
@@ -54,7 +55,10 @@ int runWindow(int argc, char** argv, Clock::time_point start) {
         if (!window.Connected) {
             std::fprintf(stderr, "the display was not connected\n");
         }
-        print("window", start, bench::censusText(bench::censusOf(window)));
+        print("window", start,
+              bench::censusText(bench::censusOf(window)) +
+                  " client=" + std::to_string(app::TFMain::kClientWidth) + "x" +
+                  std::to_string(app::TFMain::kClientHeight));
         QCoreApplication::quit();
     });
     return QCoreApplication::exec();

@@ -2,6 +2,7 @@
 // What the benchmarks share: a window on a virtual bus with its config.ini in a temporary
 // folder, a way to wait for its next handled report, and a bare window of the same widgets.
 #include "app/main_window.h"
+#include "bare_window.h"
 #include "link/virtual/virtual_bus.h"
 
 #include <QTemporaryDir>
@@ -42,14 +43,8 @@ private:
     int handled_ = 0;
 };
 
-// How many widgets of each standard class a window holds (a custom class counts as the
-// standard class it is built on).
-using Census = std::map<std::string, int>;
-Census censusOf(const QWidget& window);
-std::string censusText(const Census& census);
-Census censusFrom(const std::string& text);
-
-// A plain QWidget holding the given widgets as children: what the toolkit costs by itself.
+// A plain QWidget holding the given widgets as children, of the window's size: what the
+// toolkit costs by itself.
 std::unique_ptr<QWidget> bareWindow(const Census& census);
 
 // Reports of the display.

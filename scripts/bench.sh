@@ -8,6 +8,9 @@
 #   scripts/bench.sh link       # only the in-process benchmarks of the link's paths
 #   scripts/bench.sh compare REF  # vm and link for the commit REF (built from its own tree in
 #                               # build/release-bench/before) and then for this tree, in one run
+#   scripts/bench.sh startup [REF]  # tarvik --simulate, started as a user starts it, beside the
+#                               # bare window of the same widgets (and REF's tarvik, built from
+#                               # its own tree, when given), in turn under one Xvfb; STARTS=15
 # Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json,
 # the virtual machine's console to build/release-bench/vm-bench/console.log.txt.
 set -euo pipefail
@@ -53,7 +56,34 @@ compare_with() {
         "$ROOT/scripts/bench.sh" "$mode"
     done
 }
+# Spawn to the first window mapped and peak memory, side by side (bench/startup_vs_bare.py).
+startup_vs_bare() {
+    local ref=${1:-} programs=()
+    cmake --build "$BUILD" -j"${BENCH_BUILD_JOBS:-2}" \
+        --target tarvik bench_startup bench_bare_window bench_first_map
+    local line census size
+    line=$(QT_QPA_PLATFORM=offscreen "$BUILD/bench/bench_startup" window)
+    census=${line##*census=}
+    size=${census##* client=}
+    census=${census%% client=*}
+    programs+=("bare window=$BUILD/bench/bench_bare_window $census $size")
+    programs+=("tarvik --simulate=$BUILD/src/tarvik --simulate")
+    if [ -n "$ref" ]; then
+        local src="$BUILD/before/src" before="$BUILD/before/build"
+        rm -rf "$src"
+        mkdir -p "$src"
+        git -C "$ROOT" archive "$ref" | tar -x -C "$src"
+        cmake -S "$src" -B "$before" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_BUILD_TESTS=OFF \
+            >/dev/null
+        cmake --build "$before" -j"${BENCH_BUILD_JOBS:-2}" --target tarvik
+        programs+=("tarvik --simulate ($ref)=$before/src/tarvik --simulate")
+    fi
+    # config.ini of every start in a folder of its own, left as the first start made it.
+    XDG_CONFIG_HOME="$(mktemp -d)" python3 "$ROOT/bench/startup_vs_bare.py" \
+        "$BUILD/bench/bench_first_map" "${STARTS:-15}" "${HOLD_MS:-1500}" "${programs[@]}"
+}
 case "${1:-}" in
+    startup) startup_vs_bare "${2:-}"; exit ;;
     vm) run_in_vm; exit ;;
     link) run_link_benchmarks; exit ;;
     compare) compare_with "${2:?usage: scripts/bench.sh compare REF}"; exit ;;
@@ -72,6 +102,7 @@ for _ in $(seq "$STARTS"); do
     line=$("$BUILD/bench/bench_startup" window)
     echo "$line"
     census=${line##*census=}
+    census=${census%% client=*}
 done
 for _ in $(seq "$STARTS"); do
     "$BUILD/bench/bench_startup" bare "$census"

@@ -15,7 +15,7 @@ JOBS="${FUZZ_BUILD_JOBS:-2}"
 CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DTARVIK_BUILD_FUZZ=ON \
     -DTARVIK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
 
-all_targets=(report_descriptor response_dispatch ini_file emulator_line settings_json)
+all_targets=(report_descriptor response_dispatch ini_file emulator_line config_file)
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
 
 if ! cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}" >"$BUILD/build.log" 2>&1; then

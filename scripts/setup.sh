@@ -14,10 +14,12 @@ run_packages=(
 test_packages=(
   xvfb xauth xdotool imagemagick x11-apps x11-utils
   clang libclang-rt-14-dev libbenchmark-dev clang-format-14
+  libxcb1-dev  # the benchmark that times a start to its first mapped window
   qemu-system-x86 linux-image-amd64 busybox-static cpio xz-utils zstd
   udev systemd
   python3 procps
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi  # the screen-reader test
+  orca speech-dispatcher locales  # what Orca says, spoken into a file; pl_PL compiled by the test
   lintian desktop-file-utils appstream bash-completion man-db  # the package test
   x11-xserver-utils  # xrandr: the window against monitors that come and go
   sway qt6-wayland  # the window in a headless Wayland session

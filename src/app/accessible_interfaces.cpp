@@ -1,8 +1,14 @@
-// The window, its status bar and the status bar's announcement as assistive technology sees
-// them.
+// The window, its status bar, the status bar's announcement, the panels' edits and the column
+// captions as assistive technology sees them.
 #include "app/accessible_interfaces.h"
+#include "app/accessible_edit.h"
 #include "app/main_window.h"
 #include "app/status_bar.h"
+#include "editor/click_edit.h"
+#include "editor/column_caption.h"
+#include "editor/mode_button.h"
+
+#include <QGroupBox>
 
 #include <QAccessibleObject>
 #include <QAccessibleWidget>
@@ -56,6 +62,92 @@ public:
     QAccessible::State state() const override { return {}; }
 };
 
+// A column caption: a label named by its text that labels the controls of its column, so a
+// screen reader neither reads it as loose text of the panel nor names the controls by it (they
+// keep their own names, "Register 1 address" ...).
+class ColumnCaptionAccessible : public QAccessibleWidget {
+public:
+    explicit ColumnCaptionAccessible(editor::ColumnCaption* c)
+        : QAccessibleWidget(c, QAccessible::StaticText) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && caption()->accessibleName().isEmpty()) {
+            return caption()->text();
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto out = QAccessibleWidget::relations(match);
+        if (!(match & QAccessible::Labelled)) {
+            return out;
+        }
+        for (QWidget* control : caption()->column()) {
+            if (QAccessibleInterface* i = QAccessible::queryAccessibleInterface(control)) {
+                out.append({i, QAccessible::Labelled});
+            }
+        }
+        return out;
+    }
+
+private:
+    editor::ColumnCaption* caption() const { return static_cast<editor::ColumnCaption*>(widget()); }
+};
+
+// A work-mode button: a radio button named by its caption, checkable, pressed by its action.
+// Its group box is its parent, not its label (a screen reader would say the group's name once
+// for the group and once more as the label of the buttons).
+class ModeButtonAccessible : public QAccessibleWidget {
+public:
+    explicit ModeButtonAccessible(editor::ModeButton* b)
+        : QAccessibleWidget(b, QAccessible::RadioButton) {}
+
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name && button()->accessibleName().isEmpty()) {
+            return button()->text().remove(QLatin1Char('&'));
+        }
+        return QAccessibleWidget::text(t);
+    }
+
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.checkable = true;
+        s.checked = button()->isChecked();
+        return s;
+    }
+
+    QList<std::pair<QAccessibleInterface*, QAccessible::Relation>>
+    relations(QAccessible::Relation match) const override {
+        auto out = QAccessibleWidget::relations(match);
+        out.removeIf([this](const auto& r) {
+            return r.second == QAccessible::Label && r.first != nullptr &&
+                   r.first->object() == button()->parentWidget() &&
+                   qobject_cast<QGroupBox*>(r.first->object()) != nullptr;
+        });
+        return out;
+    }
+
+    QStringList actionNames() const override {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (button()->isEnabled()) {
+            names << pressAction();
+        }
+        return names;
+    }
+
+    void doAction(const QString& action) override {
+        if (action == pressAction() && button()->isEnabled()) {
+            button()->click();
+            return;
+        }
+        QAccessibleWidget::doAction(action);
+    }
+
+private:
+    editor::ModeButton* button() const { return static_cast<editor::ModeButton*>(widget()); }
+};
+
 QAccessibleInterface* windowFactory(const QString&, QObject* object) {
     if (auto* window = qobject_cast<TFMain*>(object)) {
         return new QAccessibleWidget(window, QAccessible::Window); // a frame named by its caption
@@ -65,6 +157,15 @@ QAccessibleInterface* windowFactory(const QString&, QObject* object) {
     }
     if (auto* a = qobject_cast<StatusAnnouncement*>(object)) {
         return new AnnouncementAccessible(a);
+    }
+    if (auto* e = qobject_cast<editor::ClickEdit*>(object)) {
+        return makeEditAccessible(e);
+    }
+    if (auto* c = qobject_cast<editor::ColumnCaption*>(object)) {
+        return new ColumnCaptionAccessible(c);
+    }
+    if (auto* b = qobject_cast<editor::ModeButton*>(object)) {
+        return new ModeButtonAccessible(b);
     }
     return nullptr;
 }

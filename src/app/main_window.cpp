@@ -132,11 +132,15 @@ void TFMain::FormCreate() {
     }
 }
 
-// Creates config.ini with its start values when missing, then takes the stored position and
+// Creates config.ini with its start values when missing (unless a copy that a writer ending
+// early kept beside it can take its name again), then takes the stored position and
 // language. A stored language other than 0 or 1 names no picker entry: the window then keeps
 // the language it is designed in, English, and the picker shows it.
 bool TFMain::loadConfig() {
     config::IniFile ini(IniFileName);
+    if (!ini.exists() && ini.takeBackKeptCopy()) {
+        qCDebug(config::lcConfig) << "took back the copy kept beside" << IniFileName;
+    }
     if (!ini.exists()) {
         const bool written =
             ini.writeIntegers(kOptions, {{kScreenTop, 0}, {kScreenLeft, 0}, {kLanguage, 0}});

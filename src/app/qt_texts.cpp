@@ -4,19 +4,58 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QLibraryInfo>
+
+#include <cstring>
 
 namespace app {
 
-QtTexts::~QtTexts() {
-    if (installed_) {
-        QCoreApplication::removeTranslator(&translator_);
+DeferredQtTranslation::DeferredQtTranslation(QString filePath) : filePath_(std::move(filePath)) {}
+
+QString DeferredQtTranslation::translate(const char* context, const char* sourceText,
+                                         const char* disambiguation, int n) const {
+    // Installing a translator makes Qt ask for the layout direction at once.
+    if (!read_ && sourceText != nullptr && std::strcmp(sourceText, "QT_LAYOUT_DIRECTION") == 0) {
+        return QStringLiteral("LTR");
     }
+    readOnce();
+    return file_.translate(context, sourceText, disambiguation, n);
+}
+
+void DeferredQtTranslation::readOnce() const {
+    std::call_once(once_, [this] {
+        // A file that cannot be read leaves Qt's texts as built, in English.
+        [[maybe_unused]] const bool loaded = file_.load(filePath_);
+        read_ = true;
+    });
+}
+
+QtTexts::~QtTexts() {
+    uninstall();
 }
 
 QStringList QtTexts::folders() {
     return {QLibraryInfo::path(QLibraryInfo::TranslationsPath),
             QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("translations"))};
+}
+
+QString QtTexts::translationFile(const QString& code) {
+    for (const QString& folder : folders()) {
+        const QFileInfo file(QDir(folder), QStringLiteral("qtbase_%1.qm").arg(code));
+        if (file.isFile() && file.isReadable()) {
+            return file.filePath();
+        }
+    }
+    return {};
+}
+
+void QtTexts::uninstall() {
+    if (translator_) {
+        QCoreApplication::removeTranslator(translator_.get());
+        translator_.reset();
+    }
+    loadedCode_.clear();
 }
 
 bool QtTexts::use(int language) {
@@ -25,29 +64,24 @@ bool QtTexts::use(int language) {
     }
     const std::string_view code = i18n::inLanguage(i18n::kQtTextCodes, language);
     const QString wanted = QString::fromLatin1(code.data(), qsizetype(code.size()));
-    if (installed_ && wanted != loadedCode_) {
-        QCoreApplication::removeTranslator(&translator_);
-        installed_ = false;
+    if (translator_ && wanted == loadedCode_) {
+        return true;
     }
+    uninstall();
     if (wanted.isEmpty()) {
         return true; // Qt's texts as built
     }
-    if (wanted != loadedCode_) {
-        loadedCode_.clear();
-        for (const QString& folder : folders()) {
-            if (translator_.load(QStringLiteral("qtbase_") + wanted, folder)) {
-                loadedCode_ = wanted;
-                break;
-            }
-        }
-    }
-    if (loadedCode_.isEmpty()) {
+    const QString file = translationFile(wanted);
+    if (file.isEmpty()) {
         return false;
     }
-    if (!installed_) {
-        installed_ = QCoreApplication::installTranslator(&translator_);
+    translator_ = std::make_unique<DeferredQtTranslation>(file);
+    if (!QCoreApplication::installTranslator(translator_.get())) {
+        translator_.reset();
+        return false;
     }
-    return installed_;
+    loadedCode_ = wanted;
+    return true;
 }
 
 } // namespace app

@@ -40,7 +40,7 @@ std::optional<int> timeoutOf(const QString& text) {
 
 // The argument a "set" takes, or nothing for a command without get and set.
 QString setArgument(const QString& cmd) {
-    if (cmd == u"settings") {
+    if (cmd == u"settings" || cmd == u"config") {
         return QStringLiteral("FILE|-");
     }
     if (cmd == u"baud") {
@@ -176,7 +176,12 @@ Commands:
   settings get           the work-mode settings as JSON on standard output
   settings set FILE|-    writes the settings from a JSON file (- reads standard input),
                          with the checks and corrections of the window's "Save settings";
-                         each correction is reported on standard error
+                         each correction is reported on standard error; of a
+                         configuration file only its work-mode settings are written
+  config get             the whole configuration (settings, baud rate, contrast) as JSON
+  config set FILE|-      writes the settings, then the baud rate and the contrast the file
+                         gives, each confirmed by the display; after a failure standard
+                         error says what was saved before it
   baud get               the MODBUS baud rate in bit/s
   baud set VALUE         VALUE 0..5 is an index into the list 9600, 19200, 38400, 56000,
                          57600, 115200; any other VALUE must be one of these rates

@@ -1,6 +1,7 @@
 // diag: the diagnostics report as the window's fifteen service lines, or as one JSON object.
 // The labels come from the string table in English; the decimal separator is always '.'.
 #include "cli/commands.h"
+#include "cli/device_requests.h"
 #include "i18n/languages.h"
 #include "i18n/translator.h"
 #include "protocol/commands.h"
@@ -51,17 +52,17 @@ QString json(const protocol::DiagnosticsReport& r) {
 } // namespace
 
 Prepared prepareDiag(bool asJson) {
-    Prepared p;
-    p.request.name = QStringLiteral("ReadDiagnostics");
-    p.request.payload = {static_cast<std::uint8_t>(protocol::Command::ReadDiagnostics)};
-    p.request.answerSize = protocol::kDiagnosticsReportSize;
-    p.request.onAnswer = [asJson](std::span<const std::uint8_t> answer, Reporter& report) {
-        const protocol::DiagnosticsReport r =
+    Request r;
+    r.name = QStringLiteral("ReadDiagnostics");
+    r.payload = {static_cast<std::uint8_t>(protocol::Command::ReadDiagnostics)};
+    r.answerSize = protocol::kDiagnosticsReportSize;
+    r.onAnswer = [asJson](std::span<const std::uint8_t> answer, Reporter& report) {
+        const protocol::DiagnosticsReport d =
             protocol::decodeDiagnostics(answer.first<protocol::kDiagnosticsReportSize>());
-        report.out(asJson ? json(r) : lines(r));
+        report.out(asJson ? json(d) : lines(d));
         return ExitCode::Ok;
     };
-    return p;
+    return single(std::move(r));
 }
 
 } // namespace cli

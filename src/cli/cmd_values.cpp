@@ -1,5 +1,6 @@
 // baud get|set and contrast get|set.
 #include "cli/commands.h"
+#include "cli/device_requests.h"
 #include "protocol/commands.h"
 #include "protocol/field_check.h"
 
@@ -10,33 +11,8 @@ namespace {
 
 constexpr int kBaudIndexCount = int(protocol::kBaudRates.size());
 
-Prepared failed(ExitCode code) {
-    Prepared p;
-    p.code = code;
-    return p;
-}
-
-Prepared request(const char* name, std::vector<std::uint8_t> payload, std::size_t answerSize,
-                 std::function<ExitCode(std::span<const std::uint8_t>, Reporter&)> onAnswer) {
-    Prepared p;
-    p.request.name = QLatin1String(name);
-    p.request.payload = std::move(payload);
-    p.request.answerSize = answerSize;
-    p.request.onAnswer = std::move(onAnswer);
-    return p;
-}
-
-std::uint8_t code(protocol::Command c) {
-    return static_cast<std::uint8_t>(c);
-}
-
 std::optional<std::int32_t> wholeNumber(const QString& text) {
     return protocol::parseInteger(text.toStdString());
-}
-
-QString rateText(int index) {
-    const std::string_view rate = protocol::kBaudRates[std::size_t(index)];
-    return QString::fromLatin1(rate.data(), qsizetype(rate.size()));
 }
 
 // 0..5 are list indices; anything else must be one of the six rates in bit/s.
@@ -49,7 +25,7 @@ std::optional<int> baudIndex(const QString& value) {
         return *n;
     }
     for (int i = 0; i < kBaudIndexCount; ++i) {
-        if (rateText(i) == QString::number(*n)) {
+        if (baudRateText(i) == QString::number(*n)) {
             return i;
         }
     }
@@ -59,18 +35,8 @@ std::optional<int> baudIndex(const QString& value) {
 } // namespace
 
 Prepared prepareBaudGet() {
-    return request("ReadBaudRate", {code(protocol::Command::ReadBaudRate)}, 2,
-                   [](std::span<const std::uint8_t> answer, Reporter& report) {
-                       const int index = answer[1];
-                       if (index >= kBaudIndexCount) {
-                           report.err(QStringLiteral("the display reports baud-rate index %1, "
-                                                     "which is none of the six rates")
-                                          .arg(index));
-                           return ExitCode::BadAnswer;
-                       }
-                       report.out(rateText(index));
-                       return ExitCode::Ok;
-                   });
+    return single(
+        baudReadRequest([](int index, Reporter& report) { report.out(baudRateText(index)); }));
 }
 
 Prepared prepareBaudSet(const QString& value, Reporter& report) {
@@ -81,27 +47,12 @@ Prepared prepareBaudSet(const QString& value, Reporter& report) {
                        .arg(value));
         return failed(ExitCode::BadInput);
     }
-    const auto payload = protocol::saveBaudRatePayload(*index);
-    const QString rate = rateText(*index);
-    return request("SaveBaudRate", {payload.begin(), payload.end()}, 1,
-                   [rate](std::span<const std::uint8_t>, Reporter& r) {
-                       r.out(QStringLiteral("baud rate saved: %1").arg(rate));
-                       return ExitCode::Ok;
-                   });
+    return single(baudSaveRequest(*index));
 }
 
 Prepared prepareContrastGet() {
-    return request("ReadContrast", {code(protocol::Command::ReadContrast)}, 2,
-                   [](std::span<const std::uint8_t> answer, Reporter& report) {
-                       const int percent = answer[1];
-                       if (percent < protocol::kContrastMin || percent > protocol::kContrastMax) {
-                           report.err(QStringLiteral("the display reports contrast %1, outside "
-                                                     "2..100")
-                                          .arg(percent));
-                       }
-                       report.out(QString::number(percent));
-                       return ExitCode::Ok;
-                   });
+    return single(contrastReadRequest(
+        [](int percent, Reporter& report) { report.out(QString::number(percent)); }));
 }
 
 Prepared prepareContrastSet(const QString& value, Reporter& report) {
@@ -111,13 +62,7 @@ Prepared prepareContrastSet(const QString& value, Reporter& report) {
                        .arg(value));
         return failed(ExitCode::BadInput);
     }
-    const auto payload = protocol::saveContrastPayload(*percent);
-    const int saved = *percent;
-    return request("SaveContrast", {payload.begin(), payload.end()}, 1,
-                   [saved](std::span<const std::uint8_t>, Reporter& r) {
-                       r.out(QStringLiteral("contrast saved: %1").arg(saved));
-                       return ExitCode::Ok;
-                   });
+    return single(contrastSaveRequest(*percent));
 }
 
 } // namespace cli

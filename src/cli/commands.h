@@ -23,12 +23,18 @@ struct Request {
     std::size_t answerSize = 1;        // bytes the answer must hold, response code included
     // Called with the answer (response code first, at least answerSize bytes).
     std::function<ExitCode(std::span<const std::uint8_t> answer, Reporter& report)> onAnswer;
+    // For a save: what the display holds once it confirmed it ("baud rate 115200"), named when
+    // a later command of the same run fails.
+    QString saved;
 };
 
 struct Prepared {
     ExitCode code = ExitCode::Ok; // not Ok: the run ends with it (the reason is reported)
     bool list = false;            // the list command, which sends nothing
-    Request request;
+    // Sent one after the other to each display; the first that fails ends that display's turn.
+    std::vector<Request> requests;
+    // Called for each display whose every request succeeded (config get prints there).
+    std::function<ExitCode(Reporter& report)> done;
 };
 
 Prepared prepareSettingsGet(bool compact);
@@ -39,6 +45,11 @@ Prepared prepareBaudGet();
 Prepared prepareBaudSet(const QString& value, Reporter& report);
 Prepared prepareContrastGet();
 Prepared prepareContrastSet(const QString& value, Reporter& report);
+// The three reads, printed as one configuration file (on one line when compact).
+Prepared prepareConfigGet(bool compact);
+// Checks the whole file first; then the settings, and the baud rate and the contrast the file
+// gives, in this order.
+Prepared prepareConfigSet(const QByteArray& json, Reporter& report);
 Prepared prepareDiag(bool json);
 
 // Prints every listed device; notes displays without access on standard error.

@@ -2,8 +2,9 @@
 
 #include "cli/cli_log.h"
 #include "cli/commands.h"
+#include "cli/device_requests.h"
 #include "cli/select_displays.h"
-#include "cli/settings_json.h"
+#include "keptconfig/config_file.h"
 #include "startup/backend_choice.h"
 #include "version.h"
 
@@ -12,17 +13,14 @@
 namespace cli {
 namespace {
 
-Prepared failed(ExitCode code) {
-    Prepared p;
-    p.code = code;
-    return p;
-}
+constexpr qsizetype kMaxFileSize = keptconfig::kMaxConfigFileSize;
 
-// Reads at most one byte more than a settings file may hold, so that an endless input ends.
+// Reads at most one byte more than a configuration file may hold, so that an endless input
+// ends.
 std::optional<QByteArray> readBounded(QIODevice& in) {
     QByteArray data;
-    while (data.size() <= kMaxSettingsJsonSize) {
-        const QByteArray chunk = in.read(kMaxSettingsJsonSize + 1 - data.size());
+    while (data.size() <= kMaxFileSize) {
+        const QByteArray chunk = in.read(kMaxFileSize + 1 - data.size());
         if (chunk.isEmpty()) {
             break;
         }
@@ -66,6 +64,13 @@ Prepared prepareCommand(const CliOptions& o, Reporter& r, QIODevice* in) {
         }
         const auto json = readSettingsFile(arg, in, r);
         return json ? prepareSettingsSet(*json, r) : failed(ExitCode::BadInput);
+    }
+    if (cmd == u"config") {
+        if (get) {
+            return prepareConfigGet(o.all);
+        }
+        const auto json = readSettingsFile(arg, in, r);
+        return json ? prepareConfigSet(*json, r) : failed(ExitCode::BadInput);
     }
     if (cmd == u"baud") {
         return get ? prepareBaudGet() : prepareBaudSet(arg, r);
@@ -141,6 +146,32 @@ ExitCode runRequest(DisplaySession& session, const ListedDevice& d, const Reques
     return req.onAnswer(a.data, r);
 }
 
+// After a failed save of a run of several: what the display confirmed before it.
+void reportSavedBefore(const std::vector<Request>& requests, std::size_t failedAt, Reporter& r) {
+    if (requests.size() < 2 || requests[failedAt].saved.isEmpty()) {
+        return;
+    }
+    QStringList saved;
+    for (std::size_t i = 0; i < failedAt; ++i) {
+        saved << requests[i].saved;
+    }
+    r.err(saved.isEmpty() ? QStringLiteral("nothing was saved")
+                          : QStringLiteral("saved before the failure: %1").arg(saved.join(", ")));
+}
+
+// The requests one after the other; the first failure ends the display's turn.
+ExitCode runRequests(DisplaySession& session, const ListedDevice& d, const Prepared& p,
+                     int timeoutMs, Reporter& r) {
+    for (std::size_t i = 0; i < p.requests.size(); ++i) {
+        const ExitCode c = runRequest(session, d, p.requests[i], timeoutMs, r);
+        if (c != ExitCode::Ok) {
+            reportSavedBefore(p.requests, i, r);
+            return c;
+        }
+    }
+    return p.done ? p.done(r) : ExitCode::Ok;
+}
+
 int runPrepared(const Prepared& p, const CliOptions& o, hidlink::HidBackend& backend,
                 bool lateAnnouncements, Reporter& r) {
     DisplaySession session(backend);
@@ -159,7 +190,7 @@ int runPrepared(const Prepared& p, const CliOptions& o, hidlink::HidBackend& bac
     for (const ListedDevice* target : selection.targets) {
         r.setPrefix(o.all ? QString::fromStdString(target->path) + QStringLiteral(": ")
                           : QString());
-        const ExitCode c = runRequest(session, *target, p.request, o.timeoutMs, r);
+        const ExitCode c = runRequests(session, *target, p, o.timeoutMs, r);
         if (first == ExitCode::Ok) {
             first = c;
         }

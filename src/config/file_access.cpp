@@ -4,6 +4,7 @@
 #include <QFileInfo>
 
 #ifdef Q_OS_UNIX
+#include "config/in_place_write.h"
 #include "config/path_walk.h"
 #include "config/temporary_files.h"
 
@@ -14,8 +15,6 @@
 #else
 #include <QSaveFile>
 #endif
-
-#include <algorithm>
 
 namespace config {
 
@@ -73,20 +72,21 @@ std::optional<QByteArray> readAll(int fd, qint64 maxSize) {
     }
 }
 
-bool writeAllAt(int fd, const char* data, qint64 size, off_t offset) {
-    while (size > 0) {
-        const ssize_t n = ::pwrite(fd, data, static_cast<size_t>(size), offset);
+// How far the write got: a refused call writes nothing.
+Written writeAllAt(int fd, const char* data, qint64 size, off_t offset) {
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n =
+            ::pwrite(fd, data + done, static_cast<size_t>(size - done), offset + done);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
-            return false;
+            return Written{false, done};
         }
-        data += n;
-        size -= n;
-        offset += n;
+        done += n;
     }
-    return true;
+    return Written{true, done};
 }
 
 // A new or renamed name lasts through a power cut only once its folder is on the disk too.
@@ -107,7 +107,7 @@ bool createWith(const FilePlace& place, const QByteArray& data) {
     if (!fd.ok()) {
         return false;
     }
-    if (writeAllAt(fd.get(), data.constData(), data.size(), 0) && ::fsync(fd.get()) == 0) {
+    if (writeAllAt(fd.get(), data.constData(), data.size(), 0).whole && ::fsync(fd.get()) == 0) {
         return syncFolder(place);
     }
     ::unlinkat(place.folder.get(), place.name.constData(), 0);
@@ -134,7 +134,7 @@ Replaced replaceWith(const FilePlace& place, mode_t mode, const QByteArray& data
     }
     const char* tempName = temp->name.constData();
     const bool written = ::fchmod(temp->fd.get(), mode & 07777) == 0 &&
-                         writeAllAt(temp->fd.get(), data.constData(), data.size(), 0) &&
+                         writeAllAt(temp->fd.get(), data.constData(), data.size(), 0).whole &&
                          ::fsync(temp->fd.get()) == 0;
     if (!written) {
         ::unlinkat(folder, tempName, 0);
@@ -147,19 +147,19 @@ Replaced replaceWith(const FilePlace& place, mode_t mode, const QByteArray& data
     return syncFolder(place) ? Replaced::Done : Replaced::Failed;
 }
 
-// The same file keeps its name, owner and other links. The part beyond the old end goes
-// first, so a full disk refuses it while the old text is still whole; then the rest
-// overwrites the old bytes, and only then is the file cut to its new length.
-bool writeInPlace(int fd, qint64 oldSize, const QByteArray& data) {
-    const qint64 size = data.size();
-    if (size > oldSize &&
-        !writeAllAt(fd, data.constData() + oldSize, size - oldSize, off_t(oldSize))) {
-        (void)::ftruncate(fd, off_t(oldSize));
-        return false;
+// The open config.ini itself, rewritten in place (in_place_write.h).
+class OpenFile : public InPlaceFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    Written writeAt(qint64 offset, const char* data, qint64 size) override {
+        return writeAllAt(fd_, data, size, off_t(offset));
     }
-    return writeAllAt(fd, data.constData(), std::min(size, oldSize), 0) &&
-           (size >= oldSize || ::ftruncate(fd, off_t(size)) == 0) && ::fsync(fd) == 0;
-}
+    bool cutAt(qint64 size) override { return ::ftruncate(fd_, off_t(size)) == 0; }
+    bool flush() override { return ::fsync(fd_) == 0; }
+
+private:
+    int fd_;
+};
 
 } // namespace
 
@@ -197,7 +197,8 @@ bool rewriteRegularFile(const QString& path, qint64 maxSize,
             return r == Replaced::Done;
         }
     }
-    return writeInPlace(fd.get(), current->size(), data);
+    OpenFile file(fd.get());
+    return rewriteInPlace(file, *current, data) == InPlace::Written;
 }
 
 #else // not Q_OS_UNIX
@@ -234,5 +235,9 @@ bool rewriteRegularFile(const QString& path, qint64 maxSize,
 }
 
 #endif
+
+bool takeBackKeptCopy(const QString&) {
+    return false;
+}
 
 } // namespace config

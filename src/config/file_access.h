@@ -21,11 +21,17 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize);
 // another user is refused. The new content goes into a new file beside the old one that is
 // then renamed over it, and the folder is synced; where no file can be made there, the name
 // cannot be replaced (a file mounted on its own), or the file must stay the same file (other
-// names, another owner), it is written in place, the old text cut only after the new one is
-// whole. Temporary files left by a writer that ended early are removed. False when the file
-// cannot be read back whole or the new content cannot be stored; the old content then stays
-// as it was.
+// names, another owner), it is written in place (in_place_write.h: the old text is cut only
+// after the new one is whole, and put back when the rewrite fails on the way). Temporary files
+// left by a writer that ended early are removed. False when the file cannot be read back whole
+// or the new content cannot be stored; the old content then stays as it was.
 bool rewriteRegularFile(const QString& path, qint64 maxSize,
                         const std::function<QByteArray(const QByteArray&)>& change);
+
+// When nothing is called path but a writer that ended inside a replacement kept the settings
+// beside it (Windows: the new text and the old file under their own names), gives the kept copy
+// the name again and says so. Nothing to do on POSIX systems, where a rename replaces the file
+// in one step.
+bool takeBackKeptCopy(const QString& path);
 
 } // namespace config

@@ -5,11 +5,15 @@
 // Whatever the replacement answers, the new text is never thrown away while the old file is
 // gone from its name (replace_steps.h). Where the name cannot be replaced (another program
 // holds the file open without delete sharing) and for a file with other names (hard links)
-// the file is written in place, so that every name keeps seeing the same text. Devices, pipes
-// and folders in the file's place are neither read nor written. Every path goes to the system
-// in its long form, so a folder deep in a tree works as well as a short one.
+// the file is written in place, so that every name keeps seeing the same text (in_place_write.h).
+// What a writer that ended early left beside the file is removed, or, when nothing has the
+// file's name, taken back at the start (kept_copies_windows.h). Devices, pipes and folders in
+// the file's place are neither read nor written. Every path goes to the system in its long
+// form, so a folder deep in a tree works as well as a short one.
 #include "config/file_access_windows.h"
 #include "config/file_access.h"
+#include "config/in_place_write.h"
+#include "config/kept_copies_windows.h"
 #include "config/replace_steps.h"
 
 #include <QDir>
@@ -91,32 +95,31 @@ std::optional<QByteArray> readAll(HANDLE h, qint64 maxSize) {
     }
 }
 
-bool writeAllAt(HANDLE h, const char* data, qint64 size, qint64 offset) {
-    while (size > 0) {
+// How far the write got; a refused call may have changed the whole piece it was given.
+Written writeAllAt(HANDLE h, const char* data, qint64 size, qint64 offset) {
+    qint64 done = 0;
+    while (done < size) {
         OVERLAPPED at{};
-        at.Offset = static_cast<DWORD>(offset & 0xffffffff);
-        at.OffsetHigh = static_cast<DWORD>(offset >> 32);
-        const DWORD chunk = static_cast<DWORD>(std::min<qint64>(size, 1 << 20));
+        at.Offset = static_cast<DWORD>((offset + done) & 0xffffffff);
+        at.OffsetHigh = static_cast<DWORD>((offset + done) >> 32);
+        const DWORD chunk = static_cast<DWORD>(std::min<qint64>(size - done, 1 << 20));
         DWORD n = 0;
-        if (!::WriteFile(h, data, chunk, &n, &at) || n == 0) {
-            return false;
+        if (!::WriteFile(h, data + done, chunk, &n, &at) || n == 0) {
+            return Written{false, done + chunk};
         }
-        data += n;
-        size -= n;
-        offset += n;
+        done += n;
     }
-    return true;
+    return Written{true, done};
 }
 
-bool cutAt(HANDLE h, qint64 size) {
+bool cutFileAt(HANDLE h, qint64 size) {
     LARGE_INTEGER at;
     at.QuadPart = size;
     return ::SetFilePointerEx(h, at, nullptr, FILE_BEGIN) && ::SetEndOfFile(h);
 }
 
-// A name beside the target that nothing has: ".config.ini.XXXXXX" (as on Linux), or with a
-// further ending for the backup.
-std::wstring besideName(const std::wstring& target, const wchar_t* ending = L"") {
+// A name beside the target that nothing has: ".config.ini.XXXXXX" (as on Linux).
+std::wstring besideName(const std::wstring& target) {
     static constexpr wchar_t kLetters[] =
         L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
     const std::size_t slash = target.find_last_of(L'\\');
@@ -125,7 +128,7 @@ std::wstring besideName(const std::wstring& target, const wchar_t* ending = L"")
     for (int i = 0; i < 6; ++i) {
         name += kLetters[QRandomGenerator::global()->bounded(int(std::size(kLetters) - 1))];
     }
-    return name + ending;
+    return name;
 }
 
 // A new, empty file beside the target, made only where its name was free; nothing where the
@@ -157,8 +160,8 @@ bool exists(const std::wstring& path) {
 // The steps of one replacement through the system's calls.
 class SystemReplace : public ReplaceFiles {
 public:
-    SystemReplace(std::wstring target, std::wstring temp, std::function<bool()> inPlace)
-        : target_(std::move(target)), temp_(std::move(temp)), backup_(besideName(target_, L".old")),
+    SystemReplace(std::wstring target, std::wstring temp, std::function<InPlace()> inPlace)
+        : target_(std::move(target)), temp_(std::move(temp)), backup_(backupNameOf(temp_)),
           inPlace_(std::move(inPlace)) {}
 
     unsigned long replace() override {
@@ -173,7 +176,7 @@ public:
     bool moveBackupToTarget() override { return move(backup_); }
     void removeNew() override { ::DeleteFileW(temp_.c_str()); }
     void removeBackup() override { ::DeleteFileW(backup_.c_str()); }
-    bool writeInPlace() override { return inPlace_(); }
+    InPlace writeInPlace() override { return inPlace_(); }
 
 private:
     bool move(const std::wstring& from) {
@@ -182,56 +185,62 @@ private:
     std::wstring target_;
     std::wstring temp_;
     std::wstring backup_;
-    std::function<bool()> inPlace_;
+    std::function<InPlace()> inPlace_;
 };
 
-enum class Written { Done, Failed, NoRoom };
+enum class Made { Done, Failed, NoRoom };
 
 // The new text in a new file beside the target, flushed and closed; its path in temp.
-Written writeTemporary(const std::wstring& target, const QByteArray& data, std::wstring& temp) {
+Made writeTemporary(const std::wstring& target, const QByteArray& data, std::wstring& temp) {
     const std::optional<Temporary> made = createTemporary(target);
     if (!made) {
-        return Written::NoRoom;
+        return Made::NoRoom;
     }
     bool written = false;
     {
         const Handle h(made->handle);
-        written =
-            writeAllAt(h.get(), data.constData(), data.size(), 0) && ::FlushFileBuffers(h.get());
+        written = writeAllAt(h.get(), data.constData(), data.size(), 0).whole &&
+                  ::FlushFileBuffers(h.get());
     }
     if (!written) {
         ::DeleteFileW(made->path.c_str());
-        return Written::Failed;
+        return Made::Failed;
     }
     temp = made->path;
-    return Written::Done;
+    return Made::Done;
 }
 
-// The same file keeps its names. The part beyond the old end goes first, so a full disk
-// refuses it while the old text is still whole; then the rest overwrites the old bytes, and
-// only then is the file cut to its new length.
-bool writeInPlace(HANDLE h, qint64 oldSize, const QByteArray& data) {
-    const qint64 size = data.size();
-    if (size > oldSize && !writeAllAt(h, data.constData() + oldSize, size - oldSize, oldSize)) {
-        cutAt(h, oldSize);
-        return false;
+// The open config.ini itself, rewritten in place (in_place_write.h).
+class OpenFile : public InPlaceFile {
+public:
+    explicit OpenFile(HANDLE h) : h_(h) {}
+    Written writeAt(qint64 offset, const char* data, qint64 size) override {
+        return writeAllAt(h_, data, size, offset);
     }
-    return writeAllAt(h, data.constData(), std::min(size, oldSize), 0) &&
-           (size >= oldSize || cutAt(h, size)) && ::FlushFileBuffers(h);
-}
+    bool cutAt(qint64 size) override { return cutFileAt(h_, size); }
+    bool flush() override { return ::FlushFileBuffers(h_) != 0; }
 
-// The file at target opened again, still the size it had when read, rewritten in place.
-bool writeInPlaceAgain(const std::wstring& target, qint64 maxSize, qint64 oldSize,
-                       const QByteArray& data) {
+private:
+    HANDLE h_;
+};
+
+// The file at target opened again, still the size it had when read, rewritten in place; left
+// as it is where it cannot be opened or has changed its size.
+InPlace writeInPlaceAgain(const std::wstring& target, qint64 maxSize, const QByteArray& old,
+                          const QByteArray& data) {
     const Handle h(openExisting(target, GENERIC_READ | GENERIC_WRITE));
     const std::optional<FileFacts> now = h.ok() ? smallRegularFile(h.get(), maxSize) : std::nullopt;
-    return now && now->size == oldSize && writeInPlace(h.get(), now->size, data);
+    if (!now || now->size != old.size()) {
+        return InPlace::OldKept;
+    }
+    OpenFile file(h.get());
+    return rewriteInPlace(file, old, data);
 }
 
 // A file where none was: the new file takes the free name, or is removed again.
 bool createWith(const std::wstring& target, const QByteArray& data) {
     std::wstring temp;
-    if (writeTemporary(target, data, temp) != Written::Done) {
+    if (writeTemporary(target, data, temp) != Made::Done) {
         return false;
     }
     if (::MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)) {
@@ -293,6 +302,7 @@ std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
 bool rewriteRegularFile(const QString& path, qint64 maxSize,
                         const std::function<QByteArray(const QByteArray&)>& change) {
     const std::wstring target = nativePath(path);
+    removeStaleCopies(target);
     std::optional<FileFacts> facts;
     std::optional<QByteArray> current;
     {
@@ -315,20 +325,19 @@ bool rewriteRegularFile(const QString& path, qint64 maxSize,
         }
     }
     const QByteArray data = change(*current);
-    const qint64 oldSize = current->size();
-    const auto inPlace = [&] { return writeInPlaceAgain(target, maxSize, oldSize, data); };
+    const auto inPlace = [&] { return writeInPlaceAgain(target, maxSize, *current, data); };
     if (facts->links == 1) {
         std::wstring temp;
-        const Written w = writeTemporary(target, data, temp);
-        if (w != Written::NoRoom) {
-            if (w == Written::Failed) {
+        const Made w = writeTemporary(target, data, temp);
+        if (w != Made::NoRoom) {
+            if (w == Made::Failed) {
                 return false;
             }
             SystemReplace steps(target, temp, inPlace);
             return replaceOrWriteInPlace(steps);
         }
     }
-    return inPlace();
+    return inPlace() == InPlace::Written;
 }
 
 } // namespace config

@@ -12,6 +12,8 @@
 #include <shlobj.h>
 #include <windows.h>
 
+#include <string>
+
 namespace config {
 
 namespace {
@@ -26,14 +28,50 @@ QString knownFolder(const KNOWNFOLDERID& id) {
     return folder;
 }
 
-// Program Files, Program Files (x86) and the Windows folder, as the system names them.
+// The folder as the system reaches it: short (8.3) names spelled out, junctions and links
+// followed, from a handle to the folder itself. Empty when it cannot be opened.
+QString finalPath(const QString& folder) {
+    const HANDLE h = ::CreateFileW(nativePath(folder).c_str(), FILE_READ_ATTRIBUTES,
+                                   FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        return {};
+    }
+    std::wstring path(MAX_PATH, L'\0');
+    constexpr DWORD kFlags = FILE_NAME_NORMALIZED | VOLUME_NAME_DOS;
+    DWORD n = ::GetFinalPathNameByHandleW(h, path.data(), DWORD(path.size()), kFlags);
+    if (n >= path.size()) { // too small: n is the size needed
+        path.resize(n);
+        n = ::GetFinalPathNameByHandleW(h, path.data(), DWORD(path.size()), kFlags);
+    }
+    ::CloseHandle(h);
+    if (n == 0 || n >= path.size()) {
+        return {};
+    }
+    const QString named = QString::fromWCharArray(path.data(), int(n));
+    if (named.startsWith(u"\\\\?\\UNC\\")) {
+        return QDir::fromNativeSeparators(QStringLiteral("\\\\") + named.mid(8));
+    }
+    return QDir::fromNativeSeparators(named.startsWith(u"\\\\?\\") ? named.mid(4) : named);
+}
+
+// Program Files, Program Files (x86) and the Windows folder, as the system names them and as it
+// reaches them; the folder by its name and as the system reaches it, so that neither a short
+// name nor a junction leads into one unnoticed.
 bool isInstalledProgramsFolder(const QString& folder) {
-    const QStringList trees = {knownFolder(FOLDERID_ProgramFiles),
-                               knownFolder(FOLDERID_ProgramFilesX86),
-                               knownFolder(FOLDERID_Windows)};
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return isInsideAnyOf(QFileInfo(folder).absoluteFilePath(), trees) ||
-           (!canonical.isEmpty() && isInsideAnyOf(canonical, trees));
+    QStringList trees = {knownFolder(FOLDERID_ProgramFiles), knownFolder(FOLDERID_ProgramFilesX86),
+                         knownFolder(FOLDERID_Windows)};
+    for (qsizetype i = 0, named = trees.size(); i < named; ++i) {
+        trees << (trees[i].isEmpty() ? QString() : finalPath(trees[i]));
+    }
+    const QStringList forms = {QFileInfo(folder).absoluteFilePath(),
+                               QFileInfo(folder).canonicalFilePath(), finalPath(folder)};
+    for (const QString& form : forms) {
+        if (!form.isEmpty() && isInsideAnyOf(form, trees)) {
+            return true;
+        }
+    }
+    return false;
 }
 
 } // namespace

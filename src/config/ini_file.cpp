@@ -236,6 +236,10 @@ bool IniFile::exists() const {
     return QFileInfo::exists(path_);
 }
 
+bool IniFile::takeBackKeptCopy() {
+    return config::takeBackKeptCopy(path_);
+}
+
 std::optional<int> IniFile::readInteger(const QString& section, const QString& key) const {
     const auto data = readRegularFile(path_, kMaxFileSize);
     if (!data) {

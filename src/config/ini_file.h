@@ -16,6 +16,10 @@ public:
 
     bool exists() const;
 
+    // When the file is missing but a writer that ended inside a replacement kept the settings
+    // beside it (Windows), gives the kept copy the file's name again; true when it did.
+    bool takeBackKeptCopy();
+
     // The key's value as a whole number: decimal with an optional sign, or hexadecimal after
     // "0x"/"0X". Nothing when the file, section or key is missing or the value is no number.
     std::optional<int> readInteger(const QString& section, const QString& key) const;

@@ -16,9 +16,14 @@ bool replaceOrWriteInPlace(ReplaceFiles& files) {
     case AfterReplace::Done:
         files.removeBackup();
         return true;
-    case AfterReplace::WriteInPlace:
-        files.removeNew();
-        return files.writeInPlace();
+    case AfterReplace::WriteInPlace: {
+        // The new file goes only once its text is in place, or the old text whole again.
+        const InPlace written = files.writeInPlace();
+        if (written != InPlace::Damaged) {
+            files.removeNew();
+        }
+        return written == InPlace::Written;
+    }
     case AfterReplace::MoveNewIntoPlace:
         if (files.moveNewToTarget()) {
             files.removeBackup();

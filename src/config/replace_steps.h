@@ -2,7 +2,9 @@
 // What follows the system's answer when a new config.ini was to take the old one's place
 // (on Windows, ReplaceFileW with a backup name): free of system calls, so that every answer
 // the system may give can be tried on any platform. The rule: the new text is never thrown
-// away while the old file is gone from its name.
+// away while the old file is gone from its name, nor before it is in place.
+#include "config/in_place_write.h"
+
 namespace config {
 
 // The answers that decide, with Windows' numbers (winerror.h).
@@ -42,12 +44,14 @@ public:
     virtual void removeNew() = 0;
     virtual void removeBackup() = 0; // nothing when there is none
     // The new text written into the file that has the target's name.
-    virtual bool writeInPlace() = 0;
+    virtual InPlace writeInPlace() = 0;
 };
 
 // Replaces, then follows afterReplace. True when the target's name holds the new text. When
 // false, the name holds the old text, or the new text is kept in the new file beside it (and
-// the old one under the backup name) for want of any way to give either the name.
+// the old one under the backup name) for want of any way to give either the name, or (a write
+// in place that failed and could not put the old text back either) the name holds neither and
+// the new text is kept beside it.
 bool replaceOrWriteInPlace(ReplaceFiles& files);
 
 } // namespace config

@@ -33,6 +33,9 @@ public:
     // Whether the edit is handling input of the user (typing, pasting, dropping) right now.
     bool inUserInput() const { return userInput_ > 0; }
 
+    // Where the text cursor is drawn, in the edit's coordinates (for assistive technology).
+    QRect caretRect() const { return cursorRect(); }
+
 signals:
     void clicked();
 

@@ -1,5 +1,7 @@
 #include "editor/control_factory.h"
 
+#include "editor/mode_button.h"
+
 #include "widgets/drop_down_list.h"
 #include "widgets/grow_to_fit.h"
 #include "widgets/press_button.h"
@@ -13,9 +15,9 @@
 #include <QRadioButton>
 
 namespace editor {
-QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
-                  int width, int height) {
-    auto* l = new QLabel(text, parent);
+namespace {
+
+QLabel* placeLabel(QLabel* l, const char* name, int left, int top, int width, int height) {
     l->setObjectName(name);
     if (width > 0) {
         l->setWordWrap(true);
@@ -26,6 +28,20 @@ QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int le
         l->adjustSize();
     }
     return l;
+}
+
+} // namespace
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text, int left, int top,
+                  int width, int height) {
+    return placeLabel(new QLabel(text, parent), name, left, top, width, height);
+}
+
+ColumnCaption* makeColumnCaption(QWidget* parent, const char* name, const QString& text, int left,
+                                 int top, int width, int height) {
+    auto* c = new ColumnCaption(text, parent);
+    placeLabel(c, name, left, top, width, height);
+    return c;
 }
 
 ClickEdit* makeEdit(QWidget* parent, const char* name, int left, int top, int width,
@@ -59,7 +75,7 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, int left, int top, int w
 
 QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& caption, int left,
                         int top, int width, bool checked) {
-    auto* r = new QRadioButton(caption, parent);
+    auto* r = new ModeButton(caption, parent);
     r->setObjectName(name);
     r->setGeometry(left, top, width, kCheckHeight);
     widgets::growToFitCaption(r);

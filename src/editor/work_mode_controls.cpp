@@ -81,11 +81,32 @@ void buildRows(QWidget* panel, W& c, const RowMembers& m) {
 // Column headings; the widths reach to the next column so the wrapped captions have room.
 void buildHeadings(QWidget* panel, QLabel** active, QLabel** reg, QLabel** type, QLabel** point,
                    QLabel** blink, const char* const names[5]) {
-    *active = makeLabel(panel, names[0], "Active register", 10, kHeadingTop, 50, 30);
-    *reg = makeLabel(panel, names[1], "MODBUS address register", 69, kHeadingTop, 121, 30);
-    *type = makeLabel(panel, names[2], "MOBDUS register type", 196, kHeadingTop, 86, 30);
-    *point = makeLabel(panel, names[3], "Decimal point", 284, kHeadingTop, 54, 30);
-    *blink = makeLabel(panel, names[4], "Blink screen", 340, kHeadingTop, 62, 30);
+    *active = makeColumnCaption(panel, names[0], "Active register", 10, kHeadingTop, 50, 30);
+    *reg = makeColumnCaption(panel, names[1], "MODBUS address register", 69, kHeadingTop, 121, 30);
+    *type = makeColumnCaption(panel, names[2], "MOBDUS register type", 196, kHeadingTop, 86, 30);
+    *point = makeColumnCaption(panel, names[3], "Decimal point", 284, kHeadingTop, 54, 30);
+    *blink = makeColumnCaption(panel, names[4], "Blink screen", 340, kHeadingTop, 62, 30);
+}
+
+void addToColumn(QLabel* caption, QWidget* control) {
+    if (auto* c = qobject_cast<ColumnCaption*>(caption); c != nullptr && control != nullptr) {
+        c->addToColumn(control);
+    }
+}
+
+// Ties each heading to the controls of its column, rows 1 to 4; the disp heading is null for
+// the Master-slave panel, which has no such column.
+void tieHeadings(W& c, const RowMembers& m, QLabel* const headings[6]) {
+    for (int r = 0; r < 4; ++r) {
+        addToColumn(headings[0], c.*m.active[r]);
+        addToColumn(headings[1], c.*m.reg[r]);
+        addToColumn(headings[2], c.*m.type[r]);
+        addToColumn(headings[3], c.*m.point[r]);
+        addToColumn(headings[4], c.*m.blink[r]);
+        if (m.disp[r] != nullptr) {
+            addToColumn(headings[5], c.*m.disp[r]);
+        }
+    }
 }
 
 void buildSlavePanel(QWidget* panel, W& c) {
@@ -100,8 +121,10 @@ void buildSlavePanel(QWidget* panel, W& c) {
 void buildMasterPanel(QWidget* panel, W& c) {
     static const char* const headings[5] = {"Label13", "Label6", "Label7", "Label8", "Label9"};
     buildHeadings(panel, &c.Label13, &c.Label6, &c.Label7, &c.Label8, &c.Label9, headings);
-    c.Label10 = makeLabel(panel, "Label10", "Show on screen", 404, kHeadingTop, 100, 30);
+    c.Label10 = makeColumnCaption(panel, "Label10", "Show on screen", 404, kHeadingTop, 100, 30);
     buildRows(panel, c, kMasterRows);
+    QLabel* const captions[6] = {c.Label13, c.Label6, c.Label7, c.Label8, c.Label9, c.Label10};
+    tieHeadings(c, kMasterRows, captions);
     c.Label11 = makeLabel(panel, "Label11", "Interval [ms]", kRightColumn, 13);
     c.m_freq = makeEdit(panel, "m_freq", kRightColumn, 32, kRightWidth, "1000", kNumberLimit);
     c.Label12 = makeLabel(panel, "Label12", "Timeout [ms]", kRightColumn, 67);
@@ -120,6 +143,8 @@ void buildMasterSlavePanel(QWidget* panel, W& c) {
     static const char* const headings[5] = {"Label20", "Label1", "Label2", "Label3", "Label4"};
     buildHeadings(panel, &c.Label20, &c.Label1, &c.Label2, &c.Label3, &c.Label4, headings);
     buildRows(panel, c, kMasterSlaveRows);
+    QLabel* const captions[6] = {c.Label20, c.Label1, c.Label2, c.Label3, c.Label4, nullptr};
+    tieHeadings(c, kMasterSlaveRows, captions);
     c.Label16 = makeLabel(panel, "Label16", "Timeout [ms]", kRightColumn, 67);
     c.ms_timeout =
         makeEdit(panel, "ms_timeout", kRightColumn, 86, kRightWidth, "5000", kNumberLimit);

@@ -1,8 +1,9 @@
 #include "startup/backend_choice.h"
 
+#include "startup/emulator_module.h"
 #include "startup/system_backend.h"
 
-#include "link/virtual/emulator_bridge.h"
+#include "link/virtual/emulator_link.h"
 #include "link/virtual/virtual_bus.h"
 #include "sim/sim_attach.h"
 
@@ -14,12 +15,17 @@ Backend::Backend(const BackendChoice& choice) {
         simulated_ = std::make_unique<sim::SimulatedDisplayOnBus>(*bus);
         owned_ = std::move(bus);
     } else if (!choice.emulatorPath.isEmpty()) {
+        const EmulatorModule module = loadEmulatorModule();
+        if (module.make == nullptr) {
+            error_ = module.error;
+            return;
+        }
         // The bus is owned before the bridge is made on it: a bridge that failed to connect
         // still refers to it until this object goes.
         auto bus = std::make_unique<hidlink::VirtualBus>();
-        bridge_ = std::make_unique<hidlink::EmulatorBridge>(*bus);
+        bridge_.reset(module.make(bus.get()));
         owned_ = std::move(bus);
-        if (!bridge_->connectTo(choice.emulatorPath)) {
+        if (!bridge_ || !bridge_->connectTo(choice.emulatorPath)) {
             error_ =
                 QStringLiteral("Cannot connect to the emulator at %1").arg(choice.emulatorPath);
             return;

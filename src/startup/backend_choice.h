@@ -1,7 +1,7 @@
 #pragma once
 // Which HID devices the window and the command-line tool see: the system's, one
 // simulated display on an in-process bus (--simulate), or the devices an emulator announces on
-// a local socket (--emulator PATH).
+// a local socket (--emulator PATH), through the emulator module loaded for it.
 //
 // The one factory of backends: the window and tarvik-cli see the backend contract only, never a
 // backend's own header.
@@ -12,7 +12,7 @@
 #include <memory>
 
 namespace hidlink {
-class EmulatorBridge;
+class EmulatorLink;
 }
 namespace sim {
 class SimulatedDisplayOnBus;
@@ -27,7 +27,8 @@ struct BackendChoice {
 
 class Backend {
 public:
-    // Null backend() after a failure (the emulator could not be reached), with a message.
+    // Null backend() after a failure (the emulator module is missing or the emulator could not
+    // be reached), with a message.
     explicit Backend(const BackendChoice& choice);
     ~Backend();
 
@@ -37,7 +38,7 @@ public:
 private:
     std::unique_ptr<hidlink::HidBackend> owned_;
     std::unique_ptr<sim::SimulatedDisplayOnBus> simulated_;
-    std::unique_ptr<hidlink::EmulatorBridge> bridge_;
+    std::unique_ptr<hidlink::EmulatorLink> bridge_;
     hidlink::HidBackend* backend_ = nullptr;
     QString error_;
 };

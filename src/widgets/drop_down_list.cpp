@@ -7,20 +7,23 @@ namespace widgets {
 namespace {
 
 // A drop-down list as assistive technology sees it: a combo box named by its accessible name or
-// its label, whose value is the shown entry and whose one child is the list of entries.
-class DropDownAccessible : public QAccessibleWidget {
+// its label, whose value and text are the shown entry and whose one child is the list of
+// entries. While the list has the keyboard the entry counts as selected, as it is drawn, so a
+// screen reader speaks a new entry that replaces it.
+class DropDownAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit DropDownAccessible(DropDownList* list)
         : QAccessibleWidget(list, QAccessible::ComboBox) {}
 
+    void* interface_cast(QAccessible::InterfaceType t) override {
+        if (t == QAccessible::TextInterface) {
+            return static_cast<QAccessibleTextInterface*>(this);
+        }
+        return QAccessibleWidget::interface_cast(t);
+    }
+
     QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Value) {
-            return list()->currentText();
-        }
-        if (t == QAccessible::Description && list()->accessibleDescription().isEmpty()) {
-            return list()->currentText();
-        }
-        return QAccessibleWidget::text(t);
+        return t == QAccessible::Value ? shown() : QAccessibleWidget::text(t);
     }
 
     int childCount() const override { return 1; }
@@ -45,8 +48,40 @@ public:
         QAccessibleWidget::doAction(action);
     }
 
+    // The text: the shown entry, read-only, one run without attributes.
+    void selection(int index, int* start, int* end) const override {
+        const bool whole = index == 0 && selectionCount() == 1;
+        *start = 0;
+        *end = whole ? characterCount() : 0;
+    }
+    int selectionCount() const override {
+        return list()->hasFocus() && characterCount() > 0 ? 1 : 0;
+    }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override {
+        const QString s = shown();
+        start = qBound(0, start, int(s.size()));
+        end = end < 0 ? int(s.size()) : qBound(start, end, int(s.size()));
+        return s.mid(start, end - start);
+    }
+    int characterCount() const override { return int(shown().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint&) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int* start, int* end) const override {
+        const bool inside = offset >= 0 && offset <= characterCount();
+        *start = inside ? 0 : offset;
+        *end = inside ? characterCount() : offset;
+        return {};
+    }
+
 private:
     DropDownList* list() const { return static_cast<DropDownList*>(widget()); }
+    QString shown() const { return list()->currentText(); }
 };
 
 QAccessibleInterface* dropDownFactory(const QString&, QObject* object) {
@@ -59,10 +94,22 @@ QAccessibleInterface* dropDownFactory(const QString&, QObject* object) {
 } // namespace
 
 DropDownList::DropDownList(QWidget* parent) : QComboBox(parent) {
-    connect(this, &QComboBox::currentIndexChanged, this, [this] {
-        QAccessibleEvent described(this, QAccessible::DescriptionChanged);
-        QAccessible::updateAccessibility(&described);
-    });
+    connect(this, &QComboBox::currentTextChanged, this, &DropDownList::tellShownText);
+}
+
+// The new entry goes out as text inserted in place of the shown one, the event a screen reader
+// speaks when the list has the keyboard. It is not preceded by the removal of the old entry: a
+// screen reader speaks a removed selected text as "selection deleted".
+void DropDownList::tellShownText(const QString& text) {
+    if (text == shown_) {
+        return;
+    }
+    shown_ = text;
+    if (text.isEmpty() || !QAccessible::isActive()) {
+        return;
+    }
+    QAccessibleTextInsertEvent inserted(this, 0, text);
+    QAccessible::updateAccessibility(&inserted);
 }
 
 void installAccessibleControls() {

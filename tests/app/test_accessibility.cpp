@@ -50,6 +50,8 @@ private slots:
     void everyControlHasAName();
     void focusChainFollowsTheScreen();
     void refusedSaveTakesTheFocusAndIsDescribed();
+    void textsReadWhole();
+    void captionsLabelTheirColumns();
     void returnPressesAFocusedButton();
     void statusChangesAreAnnounced();
 };
@@ -102,9 +104,10 @@ void AccessibilityTest::everyControlHasAName() {
     QCOMPARE(accessible(w.BitBtn3, QAccessible::Name),
              polish ? QStringLiteral("Zapisz prędkość MODBUS") : QStringLiteral("Save baud rate"));
     QCOMPARE(accessible(w.m_freq, QAccessible::Name), w.Label11->text());
-    // A list's entry reaches a screen reader as its description.
+    // A list's entry reaches a screen reader as its value and its text, apart from its name.
     w.mod_br->setCurrentIndex(2);
-    QCOMPARE(accessible(w.mod_br, QAccessible::Description), w.mod_br->itemText(2));
+    QCOMPARE(accessible(w.mod_br, QAccessible::Value), w.mod_br->itemText(2));
+    QVERIFY(accessible(w.mod_br, QAccessible::Description).isEmpty());
     QCOMPARE(QAccessible::queryAccessibleInterface(w.StatusBar)->role(), QAccessible::StatusBar);
 }
 
@@ -153,6 +156,54 @@ void AccessibilityTest::refusedSaveTakesTheFocusAndIsDescribed() {
     QVERIFY(accessible(w.m_freq, QAccessible::Description).isEmpty());
     QCOMPARE(accessible(w.m_timeout, QAccessible::Description),
              QStringLiteral("Ustawiono najbliższą dozwoloną wartość"));
+}
+
+// An edit's and a list's text as a screen reader reads it: all of it, in one run of attributes
+// (a screen reader ends a line where the runs end).
+void AccessibilityTest::textsReadWhole() {
+    WindowFixture f(kPolish);
+    app::TFMain& w = f.window();
+    w.m1_blink->setCurrentIndex(0);
+    w.s_adres->setText(QStringLiteral("1"));
+    for (QWidget* c : std::initializer_list<QWidget*>{w.m_freq, w.s_adres, w.m1_reg, w.m1_blink}) {
+        QAccessibleTextInterface* text = QAccessible::queryAccessibleInterface(c)->textInterface();
+        QVERIFY2(text != nullptr, qPrintable(c->objectName()));
+        const QString shown = accessible(c, QAccessible::Value);
+        QCOMPARE(text->text(0, -1), shown);
+        QCOMPARE(text->characterCount(), int(shown.size()));
+        for (int offset : {0, int(shown.size()) - 1, int(shown.size())}) {
+            int start = -1, end = -1;
+            text->attributes(qMax(0, offset), &start, &end);
+            QCOMPARE(start, 0);
+            QCOMPARE(end, int(shown.size()));
+        }
+    }
+    // "Nie" is in the list's name ("Rejestr 1 mruganie") and still its value, not a description.
+    QCOMPARE(accessible(w.m1_blink, QAccessible::Value), QStringLiteral("Nie"));
+    QVERIFY(accessible(w.m1_blink, QAccessible::Description).isEmpty());
+}
+
+// A column caption labels the controls of its column, which keep their own names; the mode
+// buttons are not labelled by their group box (a screen reader would say its name twice).
+void AccessibilityTest::captionsLabelTheirColumns() {
+    WindowFixture f(kEnglish);
+    app::TFMain& w = f.window();
+    QSet<QObject*> labelled;
+    QAccessibleInterface* caption = QAccessible::queryAccessibleInterface(w.Label7);
+    for (const auto& [target, relation] : caption->relations(QAccessible::Labelled)) {
+        labelled << target->object();
+    }
+    QCOMPARE(labelled, (QSet<QObject*>{w.m1_type, w.m2_type, w.m3_type, w.m4_type}));
+    QCOMPARE(caption->text(QAccessible::Name), w.Label7->text());
+    QCOMPARE(accessible(w.m3_type, QAccessible::Name), QStringLiteral("Register 3 type"));
+    QAccessibleInterface* master = QAccessible::queryAccessibleInterface(w.Label4);
+    QCOMPARE(master->relations(QAccessible::Labelled).size(), 4); // ms1_blink ... ms4_blink
+    QAccessibleInterface* mode = QAccessible::queryAccessibleInterface(w.mode2_active);
+    QCOMPARE(mode->role(), QAccessible::RadioButton);
+    QVERIFY(mode->state().checked);
+    for (const auto& [target, relation] : mode->relations(QAccessible::Label)) {
+        QVERIFY(target->object() != w.GroupBox4);
+    }
 }
 
 void AccessibilityTest::returnPressesAFocusedButton() {

@@ -1,6 +1,9 @@
 // Qt's own texts (the standard context menus of a field and of the service box) follow the
 // language picker: Polish with Polish, English again with English.
+#include "app/qt_texts.h"
 #include "support_window.h"
+
+#include <QGuiApplication>
 
 #include <QLineEdit>
 #include <QMenu>
@@ -49,6 +52,24 @@ private slots:
         QCOMPARE(menuTexts(w.DebugMemo).first(), english.at(3));
         pick(w, 0);
         QCOMPARE(menuTexts(w.s_adres), polish);
+    }
+
+    // Installing the translation reads nothing: Qt's question for the layout direction is
+    // answered without the file, which is read at the first of Qt's texts asked for.
+    void translationReadAtTheFirstTextAsked() {
+        const QString file = app::QtTexts::translationFile(QStringLiteral("pl"));
+        QVERIFY2(!file.isEmpty(), "qtbase_pl.qm is found in none of the translation folders");
+        QVERIFY(app::QtTexts::translationFile(QStringLiteral("xx-none")).isEmpty());
+        app::DeferredQtTranslation translation(file);
+        QVERIFY(QCoreApplication::installTranslator(&translation));
+        QCoreApplication::processEvents();
+        QCOMPARE(QGuiApplication::layoutDirection(), Qt::LeftToRight);
+        QVERIFY(!translation.isRead());
+        QCOMPARE(QCoreApplication::translate("QLineEdit", "&Undo"), QStringLiteral("&Cofnij"));
+        QVERIFY(translation.isRead());
+        QCOMPARE(QCoreApplication::translate("QGuiApplication", "QT_LAYOUT_DIRECTION"),
+                 QStringLiteral("LTR"));
+        QVERIFY(QCoreApplication::removeTranslator(&translation));
     }
 };
 

@@ -1,7 +1,9 @@
 #pragma once
 // Fixtures of the command-line tool's tests: an in-process run against a virtual bus, and a
 // small display emulator on a local socket for runs of the real executable.
+#include "cli/exit_codes.h"
 #include "link/virtual/virtual_bus.h"
+#include "protocol/settings_block.h"
 #include "sim/simulated_display.h"
 
 #include <QByteArray>
@@ -33,6 +35,25 @@ CliRun runOnBus(hidlink::HidBackend& backend, const QStringList& args,
 // Runs the real executable with args (and stdinText on its standard input) while the event
 // loop keeps running, so that an emulator in this process can answer. Bounded by timeoutMs.
 CliRun runBinary(const QStringList& args, const QByteArray& stdinText = {}, int timeoutMs = 30000);
+
+// An exit code as the process ends with it.
+inline int code(cli::ExitCode c) {
+    return cli::toInt(c);
+}
+
+// The settings block of a "Save settings" report, as bytes to feed a model.
+inline std::vector<std::uint8_t> saveBlock(const protocol::WorkModeSettings& s) {
+    const protocol::SettingsBytes b = protocol::encodeSettings(s);
+    return {b.begin(), b.end()};
+}
+
+// Slave-mode settings with the given device address and a timeout of 1234 ms.
+inline protocol::WorkModeSettings slave(int address) {
+    protocol::WorkModeSettings s;
+    s.deviceAddress = std::uint8_t(address);
+    s.timeout = 1234;
+    return s;
+}
 
 // Feeds the model an output report, as if the tool had written it (report ID 1 first).
 void feed(sim::SimulatedDisplay& model, std::vector<std::uint8_t> payload);

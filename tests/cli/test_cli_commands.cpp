@@ -10,8 +10,11 @@
 #include <QtTest>
 
 using clitest::CliRun;
+using clitest::code;
 using clitest::feed;
 using clitest::runOnBus;
+using clitest::saveBlock;
+using clitest::slave;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
 using sim::SimulatedDisplayOnBus;
@@ -24,15 +27,6 @@ Q_DECLARE_METATYPE(Bytes)
 Q_DECLARE_METATYPE(Fault)
 
 namespace {
-
-int code(cli::ExitCode c) {
-    return cli::toInt(c);
-}
-
-Bytes saveBlock(const protocol::WorkModeSettings& s) {
-    const protocol::SettingsBytes b = protocol::encodeSettings(s);
-    return Bytes(b.begin(), b.end());
-}
 
 protocol::WorkModeSettings unusualMaster() {
     protocol::WorkModeSettings s;
@@ -56,13 +50,6 @@ protocol::WorkModeSettings masterSlave() {
     for (auto& r : s.rows) {
         r.shown = 1;
     }
-    return s;
-}
-
-protocol::WorkModeSettings slave(int address) {
-    protocol::WorkModeSettings s;
-    s.deviceAddress = std::uint8_t(address);
-    s.timeout = 1234;
     return s;
 }
 

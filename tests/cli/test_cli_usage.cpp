@@ -30,6 +30,7 @@ void CliUsageTest::refusedWithOneLineAndTheUsage_data() {
     const QString baud = usageOf(QStringLiteral("baud get | baud set VALUE"));
     const QString contrast = usageOf(QStringLiteral("contrast get | contrast set PERCENT"));
     const QString settings = usageOf(QStringLiteral("settings get | settings set FILE|-"));
+    const QString config = usageOf(QStringLiteral("config get | config set FILE|-"));
     const QString list = usageOf(QStringLiteral("list"));
     const QString diag = usageOf(QStringLiteral("diag [--json]"));
 
@@ -55,6 +56,8 @@ void CliUsageTest::refusedWithOneLineAndTheUsage_data() {
         << QStringList{"contrast", "set"} << "contrast set needs PERCENT" << contrast;
     QTest::newRow("settings set without a file")
         << QStringList{"settings", "set"} << "settings set needs FILE|-" << settings;
+    QTest::newRow("config set without a file")
+        << QStringList{"config", "set"} << "config set needs FILE|-" << config;
     QTest::newRow("argument too many")
         << QStringList{"baud", "get", "9600"} << "unexpected argument \"9600\"" << baud;
     QTest::newRow("list takes nothing")

@@ -3,7 +3,8 @@
 // open without delete sharing, is written in place; files that may not be written, devices and
 // folders are left alone; folders deep in a tree work; the user's folder is %APPDATA%\tarvik,
 // used whenever the file could not be written beside the executable or that folder is one of
-// installed programs or of Windows.
+// installed programs or of Windows (by whatever name it is reached); what a writer that ended
+// early left beside config.ini is removed, or taken back when config.ini is gone.
 #include "config/config_location.h"
 #include "config/file_access.h"
 #include "config/ini_file.h"
@@ -60,6 +61,24 @@ int holdOpen(const char* path) {
     return 0;
 }
 
+// The 8.3 form of an existing path, as GetShortPathNameW gives it.
+QString shortPath(const QString& path) {
+    wchar_t out[MAX_PATH];
+    const DWORD n = ::GetShortPathNameW(native(path).c_str(), out, MAX_PATH);
+    return n > 0 && n < MAX_PATH ? QDir::fromNativeSeparators(QString::fromWCharArray(out, int(n)))
+                                 : QString();
+}
+
+// The test program started as "--hold PATH", until it says that it holds the file.
+void startHolder(QProcess& holder, const QString& path) {
+    holder.start(QCoreApplication::applicationFilePath(),
+                 {QStringLiteral("--hold"), QDir::toNativeSeparators(path)});
+    QVERIFY(holder.waitForStarted());
+    while (!holder.canReadLine() && holder.waitForReadyRead(30000)) {
+    }
+    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+}
+
 // A folder whose path is longer than the classic limits of Windows' file calls.
 QString deepFolder(const QString& base, int atLeast) {
     QString folder = base;
@@ -89,6 +108,9 @@ private slots:
     void notBesideAFileThatMayNotBeWritten();
     void neverInFoldersOfInstalledPrograms_data();
     void neverInFoldersOfInstalledPrograms();
+    void staleCopiesAreRemoved();
+    void keptCopyIsTakenBack_data();
+    void keptCopyIsTakenBack();
 
 private:
     QTemporaryDir dir_;
@@ -154,12 +176,7 @@ void FileAccessWindowsTest::readOnlyFileIsRefusedAndKept() {
 void FileAccessWindowsTest::fileHeldOpenByAnotherProgramIsWrittenInPlace() {
     writeBytes(path_, "[Options]\r\nScreenTop=1\r\nLanguage=0\r\n");
     QProcess holder;
-    holder.start(QCoreApplication::applicationFilePath(),
-                 {QStringLiteral("--hold"), QDir::toNativeSeparators(path_)});
-    QVERIFY(holder.waitForStarted());
-    while (!holder.canReadLine() && holder.waitForReadyRead(30000)) {
-    }
-    QCOMPARE(holder.readLine().trimmed(), QByteArray("held"));
+    startHolder(holder, path_);
     // What the system says to a replacement now: a refusal, both files kept.
     const QString other = dir_.filePath("other.ini");
     writeBytes(other, "new");
@@ -273,32 +290,130 @@ void FileAccessWindowsTest::neverInFoldersOfInstalledPrograms_data() {
     QTest::addColumn<QString>("variable");
     QTest::addColumn<QString>("below");
     QTest::addColumn<bool>("withFile");
+    QTest::addColumn<bool>("shortName");
     QTest::newRow("Program Files") << "ProgramFiles"
-                                   << "Tarvik" << false;
+                                   << "Tarvik" << false << false;
     QTest::newRow("Program Files, file there") << "ProgramFiles"
-                                               << "Tarvik" << true;
+                                               << "Tarvik" << true << false;
     QTest::newRow("Program Files (x86)") << "ProgramFiles(x86)"
-                                         << "Vendor/Tarvik" << true;
+                                         << "Vendor/Tarvik" << true << false;
     QTest::newRow("Windows folder") << "SystemRoot"
-                                    << "Tarvik" << false;
+                                    << "Tarvik" << false << false;
+    // "C:/PROGRA~1/TARVIK~1" and the like: neither Qt's absolute nor its canonical path
+    // spells short names out.
+    QTest::newRow("Program Files by its short name") << "ProgramFiles"
+                                                     << "TarvikProbe" << false << true;
+    QTest::newRow("Program Files (x86) by its short name, file there")
+        << "ProgramFiles(x86)"
+        << "Vendor Folder/TarvikProbe" << true << true;
 }
 
 void FileAccessWindowsTest::neverInFoldersOfInstalledPrograms() {
     QFETCH(QString, variable);
     QFETCH(QString, below);
     QFETCH(bool, withFile);
+    QFETCH(bool, shortName);
     const QString tree = QDir::fromNativeSeparators(qEnvironmentVariable(variable.toLatin1()));
     QVERIFY2(!tree.isEmpty(), qPrintable(variable));
-    const QString folder = tree.toUpper() + "/" + below;
+    QString folder = tree.toUpper() + "/" + below;
     QVERIFY(QDir().mkpath(folder));
     if (withFile) {
         writeBytes(folder + "/config.ini", "[Options]\r\nLanguage=1\r\n");
     }
+    if (shortName) {
+        folder = shortPath(folder);
+        qInfo("the folder by its short name: %s", qPrintable(folder));
+        QVERIFY(folder.contains(u'~') &&
+                !folder.contains(QStringLiteral("Program Files"), Qt::CaseInsensitive));
+    }
     const QString user = dir_.filePath("user");
     QCOMPARE(config::configFilePath(folder, user), user + "/config.ini");
-    QFile::remove(folder + "/config.ini");
+    QFile::remove(tree + "/" + below + "/config.ini");
     QVERIFY(QDir(tree).rmpath(below));
     QVERIFY(QDir(user).removeRecursively());
+}
+
+// A writer that ended early left its new text and the old file beside config.ini; the next
+// write removes them. Files that only look alike stay, and so does one that another program
+// holds open (a writer still at work).
+void FileAccessWindowsTest::staleCopiesAreRemoved() {
+    writeBytes(path_, "[Options]\r\nScreenTop=1\r\n");
+    const QStringList stale = {".config.ini.a1B2c3", ".config.ini.a1B2c3.old",
+                               ".CONFIG.INI.zzzzzz.old", ".config.ini.Q9q9Q9"};
+    const QStringList kept = {".config.ini.held00",     ".config.ini.tmp",   ".config.ini.a1B2c3~",
+                              ".config.ini.a1B2c3.bak", ".other.ini.a1B2c3", "config.ini.a1B2c3"};
+    for (const QString& name : stale + kept) {
+        writeBytes(dir_.filePath(name), "a text a writer left");
+    }
+    QProcess holder;
+    startHolder(holder, dir_.filePath(".config.ini.held00"));
+    const bool written = IniFile(path_).writeInteger("Options", "ScreenTop", 2);
+    holder.closeWriteChannel();
+    QVERIFY(holder.waitForFinished(30000));
+    QVERIFY(written);
+    QStringList expected = kept + QStringList{"config.ini"};
+    expected.sort(Qt::CaseInsensitive);
+    QStringList left = entries(dir_.path());
+    left.sort(Qt::CaseInsensitive);
+    QCOMPARE(left, expected);
+}
+
+// No config.ini, but what a replacement that stopped half way kept: the start takes it back
+// instead of writing the start values, so that position and language stay. The new text is
+// taken where its old file had already been moved aside (it was written whole before that);
+// a new text alone may be half written and is not taken.
+void FileAccessWindowsTest::keptCopyIsTakenBack_data() {
+    QTest::addColumn<QStringList>("files"); // name=text, in the order they are made
+    QTest::addColumn<QString>("taken");     // the text config.ini then holds, empty for none
+    QTest::newRow("new text and old file")
+        << QStringList{".config.ini.a1B2c3.old=1", ".config.ini.a1B2c3=2"} << "2";
+    QTest::newRow("old file alone") << QStringList{".config.ini.a1B2c3.old=1"} << "1";
+    QTest::newRow("new text alone") << QStringList{".config.ini.a1B2c3=2"} << QString();
+    QTest::newRow("the newest old file")
+        << QStringList{".config.ini.aaaaaa.old=1", ".config.ini.bbbbbb.old=3"} << "3";
+    QTest::newRow("a pair before a newer old file")
+        << QStringList{".config.ini.aaaaaa.old=1", ".config.ini.aaaaaa=2",
+                       ".config.ini.bbbbbb.old=3"}
+        << "2";
+    QTest::newRow("config.ini there")
+        << QStringList{"config.ini=5", ".config.ini.a1B2c3.old=1"} << "5";
+}
+
+void FileAccessWindowsTest::keptCopyIsTakenBack() {
+    QFETCH(QStringList, files);
+    QFETCH(QString, taken);
+    for (const QString& file : files) {
+        const QStringList parts = file.split(u'=');
+        writeBytes(dir_.filePath(parts[0]),
+                   "[Options]\r\nScreenTop=" + parts[1].toLatin1() + "\r\n");
+        // Write times apart, so that the newest is the one made last.
+        FILETIME time{};
+        ::GetSystemTimeAsFileTime(&time);
+        ULARGE_INTEGER at;
+        at.LowPart = time.dwLowDateTime;
+        at.HighPart = time.dwHighDateTime;
+        at.QuadPart -= ULONGLONG(files.size() - files.indexOf(file)) * 10000000ULL * 60;
+        time = {at.LowPart, at.HighPart};
+        const HANDLE h =
+            ::CreateFileW(native(dir_.filePath(parts[0])).c_str(), FILE_WRITE_ATTRIBUTES, 0,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+        QVERIFY(h != INVALID_HANDLE_VALUE && ::SetFileTime(h, nullptr, nullptr, &time));
+        ::CloseHandle(h);
+    }
+    IniFile ini(path_);
+    const bool there = ini.exists();
+    QCOMPARE(ini.takeBackKeptCopy(), !there && !taken.isEmpty());
+    QCOMPARE(ini.exists(), !taken.isEmpty());
+    if (!taken.isEmpty()) {
+        QCOMPARE(ini.readInteger("Options", "ScreenTop"), std::optional<int>(taken.toInt()));
+        // The next write keeps that text and removes what is left beside it.
+        QVERIFY(ini.writeInteger("Options", "Language", 1));
+        QCOMPARE(readBytes(path_),
+                 "[Options]\r\nScreenTop=" + taken.toLatin1() + "\r\nLanguage=1\r\n");
+        QCOMPARE(entries(dir_.path()), QStringList{"config.ini"});
+    } else {
+        QCOMPARE(entries(dir_.path()).size(), files.size()); // nothing removed either
+    }
 }
 
 int main(int argc, char** argv) {

@@ -32,7 +32,8 @@ public:
     std::map<std::string, std::string> files;
     bool moveNewFails = false;
     bool restoreFails = false;
-    bool inPlaceFails = false;
+    bool inPlaceFails = false;   // and the old text put back
+    bool inPlaceDamages = false; // and the old text not put back either
 
     unsigned long replace() override {
         if (effect_ == Effect::Replaced || effect_ == Effect::OldAtBackup) {
@@ -52,12 +53,12 @@ public:
     bool moveBackupToTarget() override { return !restoreFails && move("backup", "config.ini"); }
     void removeNew() override { files.erase("new"); }
     void removeBackup() override { files.erase("backup"); }
-    bool writeInPlace() override {
+    InPlace writeInPlace() override {
         if (inPlaceFails || !targetExists()) {
-            return false;
+            return InPlace::OldKept;
         }
-        files["config.ini"] = "new";
-        return true;
+        files["config.ini"] = inPlaceDamages ? "neold" : "new";
+        return inPlaceDamages ? InPlace::Damaged : InPlace::Written;
     }
 
 private:
@@ -127,7 +128,8 @@ void ReplaceStepsTest::decisionTable() {
 void ReplaceStepsTest::outcomes_data() {
     QTest::addColumn<qulonglong>("error");
     QTest::addColumn<Effect>("effect");
-    QTest::addColumn<int>("refused"); // 1: moving the new file, 2: the restore, 4: in place
+    // 1: moving the new file, 2: the restore, 4: in place (old text back), 8: in place (neither)
+    QTest::addColumn<int>("refused");
     QTest::addColumn<bool>("stored");
     QTest::addColumn<QString>("left");
     using E = Effect;
@@ -137,6 +139,8 @@ void ReplaceStepsTest::outcomes_data() {
         << e(err::kSharingViolation) << E::Nothing << 0 << true << "config.ini=new";
     QTest::newRow("sharing, in place refused: old kept")
         << e(err::kSharingViolation) << E::Nothing << 4 << false << "config.ini=old";
+    QTest::newRow("sharing, in place failed half way: new kept")
+        << e(err::kSharingViolation) << E::Nothing << 8 << false << "config.ini=neold new=new";
     QTest::newRow("1175: in place")
         << e(err::kUnableToRemoveReplaced) << E::Nothing << 0 << true << "config.ini=new";
     QTest::newRow("1176, old gone: new moved in")
@@ -162,6 +166,7 @@ void ReplaceStepsTest::outcomes() {
     folder.moveNewFails = (refused & 1) != 0;
     folder.restoreFails = (refused & 2) != 0;
     folder.inPlaceFails = (refused & 4) != 0;
+    folder.inPlaceDamages = (refused & 8) != 0;
     QCOMPARE(replaceOrWriteInPlace(folder), stored);
     QCOMPARE(listing(folder.files), left);
 }

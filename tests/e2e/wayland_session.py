@@ -8,6 +8,8 @@ cannot come from the executable's name. What the compositor holds of the window 
 its app_id and the shell it speaks) is read from sway's tree, and the window is closed the way a
 compositor closes windows: sway's "kill" sends xdg_toplevel.close. config.ini must then keep the
 stored position (a Wayland client neither learns nor chooses its place) and get the language.
+The window runs without Qt's EGL integration, so that no graphics driver of the machine is in
+its process (checked in its memory map): what the test sees does not depend on the CPU or GPU.
 """
 import glob
 import json
@@ -25,6 +27,23 @@ NOBODY = 65534
 # Language 7 names no entry: the window opens in English and a close stores 1.
 STORED = "[Options]\nScreenTop=100\nScreenLeft=200\nLanguage=7\n"
 EXPECTED = "[Options]\nScreenTop=100\nScreenLeft=200\nLanguage=1\n"
+
+
+# The window's widgets draw into shared memory; the EGL client buffer integration that Qt's
+# Wayland platform loads besides them brings in the machine's graphics stack (Mesa and its
+# software driver on a machine without a GPU), whose allocations differ with the CPU and the
+# driver (Mesa keeps one for the process's life on some AMD processors, which the leak check
+# of the sanitizer build then reports). No such integration is named "none", so Qt loads none
+# (it says so once on standard error) and the test holds on any machine.
+NO_EGL = {"QT_WAYLAND_CLIENT_BUFFER_INTEGRATION": "none"}
+GRAPHICS_DRIVERS = ("libEGL_mesa", "libGLX_mesa", "/dri/", "libgallium", "libLLVM", "libgbm")
+
+
+def graphics_drivers(pid):
+    """The graphics drivers' libraries that process pid maps."""
+    with open(f"/proc/{pid}/maps") as f:
+        paths = {line.split()[-1] for line in f if "/" in line}
+    return sorted(p for p in paths if any(d in p for d in GRAPHICS_DRIVERS))
 
 
 def as_nobody(command):
@@ -106,13 +125,17 @@ def main():
         # The sanitizer builds' options (and their list of system libraries' leaks) go along.
         sanitizers = {k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")}
         tool_env = dict(env, QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS,
-                        XDG_CONFIG_HOME=os.path.join(folder, "config"), **sanitizers)
+                        XDG_CONFIG_HOME=os.path.join(folder, "config"), **NO_EGL, **sanitizers)
         tool = Program(as_nobody([exe, "--simulate"]), tool_env)
         view = wait_for_view(env, tool)
         if view.get("shell") != "xdg_shell" or view.get("app_id") != "tarvik":
             fail(f"sway holds the window as shell {view.get('shell')!r} with app_id "
                  f"{view.get('app_id')!r}, not as xdg_shell with app_id 'tarvik'")
         print(f"sway shows {CAPTION!r}, app_id 'tarvik', over xdg_shell")
+        drivers = graphics_drivers(tool.pid)
+        if drivers:
+            fail("the window's process maps the system's graphics drivers, which this test keeps "
+                 "out: " + ", ".join(drivers))
         swaymsg(env, f'[pid={tool.pid}] kill')
         try:
             status = tool.proc.wait(timeout=10)

@@ -152,6 +152,7 @@ class Reader:
     def application(self, program):
         """The program's application object on the accessibility bus."""
         deadline = time.time() + 3 * TIMEOUT
+        seen = set()
         while time.time() < deadline and not program.started.ended():
             desktop = self.Atspi.get_desktop(0)
             for i in range(desktop.get_child_count()):
@@ -160,13 +161,15 @@ class Reader:
                     if app is not None and app.get_process_id() == program.pid:
                         app.set_cache_mask(self.Atspi.Cache.NONE)
                         return app
+                    seen.add(app.get_process_id())
                 except Exception:
                     pass
             self.pump(0.2)
         if program.started.ended():
             fail("the program ended before it appeared on the accessibility bus; "
                  + program.started.end_report())
-        fail("the program did not appear on the accessibility bus")
+        fail(f"the program (pid {program.pid}) did not appear on the accessibility bus; "
+             f"the applications seen there: pids {sorted(seen) or 'none'}")
 
     def walk(self, node, into_lists=True):
         """The node and what it holds; without into_lists, not the entries of drop-down lists."""
@@ -245,7 +248,7 @@ class Program:
         folder = os.path.join(work, language)
         os.makedirs(folder, exist_ok=True)
         exe = os.path.join(folder, "tarvik")
-        shutil.copy2(tarvik, exe)
+        x11_session.copy_program(tarvik, exe)
         with open(os.path.join(folder, "config.ini"), "w") as f:
             f.write(CONFIG[language])
         self.started = x11_session.Program([exe, "--emulator", emulator.path], env)

@@ -57,15 +57,30 @@ def session_env(display, **extra):
 
 
 def start_session_bus(work):
-    """A private D-Bus session; the accessibility bus and its registry start on demand."""
+    """A private D-Bus session; the accessibility bus and its registry start on demand.
+
+    The accessibility bus's launcher, started by this bus, puts its socket in the runtime
+    folder (at-spi/bus), without one in ~/.cache: a folder of this session's own keeps two
+    tests that run at once (and any other session of the user) off each other's bus."""
+    runtime = tempfile.mkdtemp(prefix="runtime-", dir=work)
     proc = subprocess.Popen(["dbus-daemon", "--session", "--nofork", "--nopidfile",
                              "--print-address=1"], stdout=subprocess.PIPE,
-                            stderr=subprocess.DEVNULL, cwd=work)
+                            stderr=subprocess.DEVNULL, cwd=work,
+                            env=dict(os.environ, XDG_RUNTIME_DIR=runtime))
     address = proc.stdout.readline().decode().strip()
     if not address:
         proc.kill()
         fail("dbus-daemon did not start")
     return proc, address
+
+
+def copy_program(program, exe):
+    """Copies the program to exe, with the emulator module beside it (as an unpacked folder has
+    it: --emulator loads the module from beside the executable)."""
+    shutil.copy2(program, exe)
+    module = os.path.join(os.path.dirname(os.path.abspath(program)), "tarvik-emulator.so")
+    if os.path.exists(module):
+        shutil.copy2(module, os.path.dirname(os.path.abspath(exe)))
 
 
 def portable_copy(tarvik, work, ini_text):
@@ -74,7 +89,7 @@ def portable_copy(tarvik, work, ini_text):
     folder = os.path.join(work, "copy")
     os.mkdir(folder)
     exe = os.path.join(folder, "tarvik")
-    shutil.copy2(tarvik, exe)
+    copy_program(tarvik, exe)
     with open(os.path.join(folder, "config.ini"), "w") as f:
         f.write(ini_text)
     return exe

@@ -21,9 +21,19 @@ using hidlink::WindowsDeviceNotifier;
 
 namespace {
 
-// The notices go to every device-change window of this program; the test makes one at a time.
+// This program's device-change window; the test makes one at a time. Message-only windows of
+// other programs (the other tests that run at once in the same prefix make theirs) are found
+// by the same class name, so the window's process is checked.
 HWND noticeWindow() {
-    return ::FindWindowExW(HWND_MESSAGE, nullptr, L"TarvikHidDeviceChanges", nullptr);
+    HWND window = nullptr;
+    while ((window = ::FindWindowExW(HWND_MESSAGE, window, L"TarvikHidDeviceChanges", nullptr))) {
+        DWORD process = 0;
+        ::GetWindowThreadProcessId(window, &process);
+        if (process == ::GetCurrentProcessId()) {
+            return window;
+        }
+    }
+    return nullptr;
 }
 
 // A device-interface notice whose stated size is `size` bytes (at most the record's room).

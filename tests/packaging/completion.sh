@@ -59,8 +59,8 @@ expect() {
 }
 
 # PATH  expected completions                                   command line, last word current
-expect real 'baud contrast diag list settings'                 tarvik-cli ''
-expect real 'contrast'                                         tarvik-cli --all co
+expect real 'baud config contrast diag list settings'          tarvik-cli ''
+expect real 'config contrast'                                  tarvik-cli --all co
 expect real '--all --device --emulator --help --json --simulate --timeout --version' \
                                                                tarvik-cli --
 expect real '--json'                                           tarvik-cli diag --j
@@ -73,6 +73,8 @@ expect real '115200 19200 38400 56000 57600 9600'              tarvik-cli baud s
 expect real '115200 19200'                                     tarvik-cli baud set 1
 expect real '- other.txt settings.json site.json'              tarvik-cli settings set ''
 expect real 'settings.json site.json'                          tarvik-cli settings set s
+expect real 'get set'                                          tarvik-cli config ''
+expect real '- other.txt settings.json site.json'              tarvik-cli config set ''
 expect real 'settings.json'                                    tarvik-cli --emulator se
 expect real 'virtual-1'                                        tarvik-cli --simulate --device ''
 expect real 'virtual-1'                                        tarvik-cli --simulate --device = ''

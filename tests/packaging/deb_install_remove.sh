@@ -45,6 +45,7 @@ dpkg_root=(dpkg --root="$root" --force-depends --force-not-root --log=/dev/null 
 expected=(
   usr/bin/tarvik
   usr/bin/tarvik-cli
+  "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvik/tarvik-emulator.so"
   usr/lib/udev/rules.d/70-tarvik.rules
   usr/share/applications/tarvik.desktop
   usr/share/metainfo/pl.tarvik.modbuspc.metainfo.xml
@@ -62,6 +63,12 @@ done
 version=$(QT_QPA_PLATFORM=offscreen "$root/usr/bin/tarvik" --version 2>/dev/null) || true
 [[ "$version" == *"1.00"* ]] || { echo "installed tarvik does not start: '$version'"; exit 1; }
 "$root/usr/bin/tarvik-cli" --help >/dev/null || { echo "installed tarvik-cli does not start"; exit 1; }
+# The emulator module as installed: tarvik-cli finds it in the package's library folder (an
+# emulator that is not there is the error it reports after the module is loaded).
+emulator_out=$("$root/usr/bin/tarvik-cli" --emulator "$work/no-emulator.sock" list 2>&1) && \
+  { echo "tarvik-cli --emulator succeeded without an emulator"; exit 1; }
+[[ "$emulator_out" == *"Cannot connect to the emulator"* ]] ||
+  { echo "installed tarvik-cli does not load its emulator module: $emulator_out"; exit 1; }
 
 # The menu entry and the software-centre entry as installed.
 desktop-file-validate "$root/usr/share/applications/tarvik.desktop"

@@ -144,9 +144,21 @@ wine_processes() {
   ps -eo pid,stat,etime,time,args | grep -iE '[w]ine|[.]exe' | cut -c1-160 | sed 's/^/    /'
 }
 
+# udev's events for the hidraw nodes while the window runs, shown after the step beside the
+# link's lines: a removal the window was not told of was either never sent by udev (no "remove"
+# here) or lost on the way from Wine's bus driver to the window.
 step_window_replug() {
-  timeout 600 python3 "$WINDOW_SCRIPT" replug "$WINE_RUN" "$TARVIK_EXE" "$UHID_DISPLAY" ||
-    { wine_processes; return 1; }
+  # The root is shared with the host: without this udevadm takes it for a chroot and refuses.
+  SYSTEMD_IGNORE_CHROOT=1 stdbuf -oL udevadm monitor --kernel --udev \
+    --subsystem-match=hidraw >/tmp/window-udev.log 2>&1 &
+  monitor=$!
+  timeout 600 python3 "$WINDOW_SCRIPT" replug "$WINE_RUN" "$TARVIK_EXE" "$UHID_DISPLAY"
+  rc=$?
+  kill "$monitor" 2>/dev/null
+  wait "$monitor" 2>/dev/null
+  echo "  udev's hidraw events during the step:"
+  head -n 40 /tmp/window-udev.log | sed 's/^/    /'
+  [ "$rc" -eq 0 ] || { wine_processes; return 1; }
 }
 
 gadget_window_stuck() {

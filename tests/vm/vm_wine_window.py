@@ -77,6 +77,15 @@ def click(env, window, program, point, name, answered=True):
         program.expect_log("answer dispatched:", what=f'"{name}" was not answered', since=since)
 
 
+def print_link_lines(program, since, heading):
+    """The link's lines since a mark: which notices came, what failed, what the rechecks found."""
+    print(heading)
+    for line in program.log()[since:].splitlines():
+        if any(word in line for word in ("arrival", "removal", "failure", "failed", "gone",
+                                         "device listed", "left out")):
+            print("  " + line.strip())
+
+
 def expect_connection(program, text, what):
     """Waits for the connection panel to change to text, from now on."""
     program.expect_log("connection: " + text, since=program.mark(), what=what)
@@ -91,11 +100,17 @@ def replug(wine_run, exe, uhid_display):
             program.expect_log("connection: Connected", what="the window did not connect")
             click(env, window, program, READ_SETTINGS, "Read settings")
             click(env, window, program, SAVE_SETTINGS, "Save settings")
+            unplugged, since = time.time(), program.mark()
             display.unplug()
             expect_connection(program, "Disconnected", "the window did not see the display go")
+            print_link_lines(program, since, f"disconnected {time.time() - unplugged:.1f} s "
+                             "after the unplug; the link said:")
+            plugged, since = time.time(), program.mark()
             display = UhidDisplay(uhid_display)
             expect_connection(program, "Connected",
                               "the window did not connect again after the re-plug")
+            print_link_lines(program, since, f"connected {time.time() - plugged:.1f} s "
+                             "after the re-plug; the link said:")
             click(env, window, program, READ_SETTINGS, "Read settings")
             if program.proc.poll() is not None:
                 fail(f"the window ended ({program.proc.returncode}); its log:\n{program.log()}")

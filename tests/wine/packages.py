@@ -1,10 +1,10 @@
 #!/usr/bin/env python3
 """The Windows packages: `cpack -G ZIP` and `cpack -G NSIS` in the build tree.
 
-The zip holds exactly the two executables, the DLLs and plugins they load, Qt's Polish
+The zip holds exactly the two executables, the emulator module, the DLLs and plugins they load, Qt's Polish
 translation, the MinGW runtime and the licence folder; every DLL that an executable or DLL of it
 imports is in the zip or is Windows' own; tarvik-cli.exe runs from the unpacked folder under Wine
-with nothing else on its path. The installer installs silently under Wine with its Start-menu
+with nothing else on its path, and loads the emulator module there. The installer installs silently under Wine with its Start-menu
 entry and uninstaller, and the uninstaller takes everything away again. Prints the sizes of both.
 
 Usage: packages.py WINE_RUN BUILD_DIR OBJDUMP
@@ -23,7 +23,7 @@ sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."
 from x11_session import fail  # noqa: E402
 
 EXPECTED = {
-    "tarvik.exe", "tarvik-cli.exe",
+    "tarvik.exe", "tarvik-cli.exe", "tarvik-emulator.dll",
     "Qt6Core.dll", "Qt6Gui.dll", "Qt6Widgets.dll", "Qt6Network.dll",
     "libstdc++-6.dll", "libgcc_s_seh-1.dll", "libwinpthread-1.dll",
     "platforms/qwindows.dll", "styles/qwindowsvistastyle.dll", "translations/qtbase_pl.qm",
@@ -82,6 +82,13 @@ def check_zip(wine_run, zip_path, objdump, work):
         fail(f"tarvik-cli.exe from the zip: exit {r.returncode}, output {r.stdout!r} "
              f"{r.stderr!r}")
     print(f"tarvik-cli.exe from the unpacked zip: contrast {r.stdout.decode().strip()}")
+    # --emulator loads the module beside the executable (and Qt Network with it); no emulator
+    # listens, which is the error after the module has loaded.
+    r = subprocess.run([wine_run, os.path.join(folder, "tarvik-cli.exe"), "--emulator",
+                        "tarvik-no-emulator", "list"], env=env, capture_output=True, timeout=180)
+    if r.returncode == 0 or b"Cannot connect to the emulator" not in r.stderr:
+        fail(f"tarvik-cli.exe --emulator from the zip: exit {r.returncode}, {r.stderr!r}")
+    print("tarvik-cli.exe from the unpacked zip loads its emulator module")
 
 
 def wait_for(predicate, what, timeout=120):
@@ -103,7 +110,7 @@ def check_installer(wine_run, installer):
         fail(f"the installer ended with {r.returncode}: {r.stderr!r}")
     wait_for(lambda: os.path.exists(os.path.join(target, "Uninstall.exe")),
              "the installer left no uninstaller")
-    for name in ("tarvik.exe", "tarvik-cli.exe", "Qt6Widgets.dll", "platforms/qwindows.dll",
+    for name in ("tarvik.exe", "tarvik-cli.exe", "tarvik-emulator.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
                  "translations/qtbase_pl.qm"):
         if not os.path.exists(os.path.join(target, name)):
             fail(f"the installer did not install {name}")

@@ -86,6 +86,16 @@ public:
     // none, ever), as opposed to none being plugged in.
     virtual bool isAvailable() const { return true; }
 
+    // Whether the latest enumerate() left out a device it could not look at in time (one slow
+    // to answer): the list is then worth another look soon. Asked on the thread that ran it.
+    virtual bool leftDevicesOut() const { return false; }
+
+    // Asks a listing in progress on another thread to end soon, leaving out the devices it has
+    // not looked at yet; listings started before resumeListing() do the same. Safe from any
+    // thread. A backend whose listing never waits on a device need not do anything.
+    virtual void interruptListing() {}
+    virtual void resumeListing() {}
+
     // Something a connection saw (a hang-up, a vanished device) says the list may be stale:
     // raises devicesMayHaveChanged.
     void requestRefresh() { emit devicesMayHaveChanged(); }

@@ -208,7 +208,37 @@ bool DeviceController::updateList(std::vector<HidDeviceInfo> present) {
         }
     }
     closeIdle();
+    updateRechecking();
     return changed;
+}
+
+// A device listed now whose link failed: it may have gone without the system saying so yet.
+bool DeviceController::failedDeviceListed() const {
+    return std::any_of(devices_.begin(), devices_.end(),
+                       [](const auto& d) { return d->isPluggedIn() && d->refreshAsked_; });
+}
+
+void DeviceController::onLinkFailed() {
+    if (!lister_ || !failedDeviceListed()) {
+        return; // already gone from the list: the listing it asked for is enough
+    }
+    // The failure's own request for a listing has been counted as a notice already.
+    noticesAtFailure_ = lister_->noticesSeen();
+    if (!rechecking_) {
+        rechecking_ = true;
+        qCInfo(linkLog) << "a listed device failed: the list is checked again until it settles";
+        lister_->setRechecking(true);
+    }
+}
+
+void DeviceController::updateRechecking() {
+    if (!rechecking_) {
+        return;
+    }
+    if (!failedDeviceListed() && lister_->noticesSeen() > noticesAtFailure_) {
+        rechecking_ = false;
+        lister_->setRechecking(false);
+    }
 }
 
 void DeviceController::closeIdle() {
@@ -220,7 +250,9 @@ void DeviceController::closeIdle() {
 }
 
 std::unique_ptr<HidDevice> DeviceController::makeDevice(const HidDeviceInfo& info) {
-    return std::make_unique<HidDevice>(backend_, info);
+    auto dev = std::make_unique<HidDevice>(backend_, info);
+    connect(dev.get(), &HidDevice::linkFailed, this, &DeviceController::onLinkFailed);
+    return dev;
 }
 
 } // namespace hidlink

@@ -7,6 +7,11 @@
 // the finished list and updates its own. Never re-entered: a list that arrives while the
 // handler runs is caught up once it has returned. Whatever the handler throws goes on to the
 // event loop; the controller stays ready for the next change.
+//
+// A device whose link failed while it is still listed may have gone without the system saying
+// so yet, or the notice may be lost: the controller then has the lister recheck the list by
+// itself (with a back-off) until the failed device has left the list and a device notice has
+// come since the failure, so that neither a late removal nor a re-plug goes unseen.
 #include "link/contract/hid_backend.h"
 #include "link/devices/hid_device.h"
 
@@ -55,6 +60,9 @@ signals:
 
 private:
     void onListed(std::vector<HidDeviceInfo> present);
+    void onLinkFailed();
+    void updateRechecking();
+    bool failedDeviceListed() const;
     void catchUp();
     // true when a device was added or removed
     bool updateList(std::vector<HidDeviceInfo> present);
@@ -67,6 +75,10 @@ private:
     std::vector<std::unique_ptr<HidDevice>> devices_;
     std::unique_ptr<DeviceLister> lister_;
     bool listedOnce_ = false;
+    // A failed link asked for rechecks; they end once no failed device is listed and a notice
+    // has come since the failure (more than noticesAtFailure_).
+    bool rechecking_ = false;
+    int noticesAtFailure_ = 0;
     bool inDeviceChange_ = false;
     bool changeWhileInHandler_ = false;
     // The latest list that arrived while the handler ran, applied once it has returned.

@@ -150,6 +150,7 @@ void HidDevice::onLinkFailure(int result) {
     if (!refreshAsked_) {
         refreshAsked_ = true;
         backend_.requestRefresh();
+        emit linkFailed();
     }
 }
 

@@ -64,6 +64,9 @@ signals:
     // On the window's thread after each report handed to writeReport: the bytes written, or
     // kLinkGone or kLinkFailed.
     void writeFinished(int result);
+    // On the window's thread, once, when a read, write or open first failed; after the new
+    // look at the list it asked for has been requested.
+    void linkFailed();
 
 private:
     friend class DeviceController;
@@ -88,7 +91,7 @@ private:
     bool linkOpen_ = false; // the connection is open and may be read
     bool pluggedIn_ = true;
     bool checkedOut_ = false;
-    bool refreshAsked_ = false; // a failure asked for a new look at the list once
+    bool refreshAsked_ = false; // a failure asked for a new look at the list once (linkFailed)
 };
 
 } // namespace hidlink

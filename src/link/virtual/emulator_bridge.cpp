@@ -161,7 +161,7 @@ QByteArray formatOutputLine(const std::string& emulatorId,
     return QJsonDocument(o).toJson(QJsonDocument::Compact) + '\n';
 }
 
-EmulatorBridge::EmulatorBridge(VirtualBus& bus, QObject* parent)
+EmulatorBridge::EmulatorBridge(PluggableBus& bus, QObject* parent)
     : QObject(parent), bus_(bus), guard_(std::make_shared<ObserverGuard<EmulatorBridge>>(this)),
       mailbox_(std::make_unique<ThreadMailbox>(thread())) {
     // The writer may be on any thread, and may still be inside the observer when the bridge

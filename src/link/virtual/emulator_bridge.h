@@ -9,6 +9,7 @@
 //   tool -> emulator: {"type":"output","id":"d1","report":"0101..."}  (exact bytes written)
 // Each plug or unplug is a device change; closing the socket unplugs every device. A malformed
 // line is reported once on standard error and skipped; the connection stays.
+#include "link/virtual/emulator_link.h"
 #include "link/virtual/observer_guard.h"
 #include "link/virtual/virtual_bus.h"
 
@@ -41,14 +42,15 @@ std::optional<EmulatorMessage> parseEmulatorLine(const QByteArray& line, QString
 // The line the tool sends for an output report (with the trailing newline).
 QByteArray formatOutputLine(const std::string& emulatorId, const std::vector<std::uint8_t>& report);
 
-class EmulatorBridge : public QObject {
+// Built into the tarvik-emulator module, which the programs load on demand; the tests link it.
+class EmulatorBridge : public QObject, public EmulatorLink {
     Q_OBJECT
 public:
-    EmulatorBridge(VirtualBus& bus, QObject* parent = nullptr);
+    EmulatorBridge(PluggableBus& bus, QObject* parent = nullptr);
     ~EmulatorBridge() override;
 
     // Connects to the socket at path; false (with a message on standard error) on failure.
-    bool connectTo(const QString& path, int timeoutMs = 3000);
+    bool connectTo(const QString& path, int timeoutMs = 3000) override;
     bool isConnected() const;
 
 signals:
@@ -62,7 +64,7 @@ private:
     void unplugAll();
     void sendOutput(const std::string& busId, const std::vector<std::uint8_t>& report);
 
-    VirtualBus& bus_;
+    PluggableBus& bus_;
     // Shared with the bus's output observer, which may run on a writer's thread.
     std::shared_ptr<ObserverGuard<EmulatorBridge>> guard_;
     std::unique_ptr<ThreadMailbox> mailbox_; // reports from other threads, to the bridge's

@@ -10,6 +10,7 @@
 // no connection holds them. A connection's reader and writer wait in poll() on a descriptor of
 // the connection, as they do on a hidraw node.
 #include "link/contract/hid_backend.h"
+#include "link/virtual/pluggable_bus.h"
 
 #include <QObject>
 
@@ -23,16 +24,7 @@
 
 namespace hidlink {
 
-struct VirtualDevice {
-    std::u16string product = u"Orvalin";
-    std::uint16_t vendorId = 0x1234;
-    std::uint16_t productId = 0x5678;
-    std::uint16_t inputReportLength = 65;
-    std::uint16_t outputReportLength = 65;
-    bool readWrite = true;
-};
-
-class VirtualBus : public HidBackend {
+class VirtualBus : public HidBackend, public PluggableBus {
     Q_OBJECT
 public:
     static constexpr std::size_t kMaxQueuedInputs = 64;
@@ -43,14 +35,14 @@ public:
     ~VirtualBus() override;
 
     // Plugs a device and returns its id (also its path). Raises devicesMayHaveChanged.
-    std::string plug(const VirtualDevice& desc);
+    std::string plug(const VirtualDevice& desc) override;
     // Unplugs a device: pending and later reads fail, writes fail. Raises devicesMayHaveChanged.
-    void unplug(const std::string& id);
+    void unplug(const std::string& id) override;
     void unplugAll();
 
     // Queues one whole input report (report ID byte first) for every open connection of the
     // device; dropped when none is open.
-    void deliverInput(const std::string& id, std::vector<std::uint8_t> report);
+    void deliverInput(const std::string& id, std::vector<std::uint8_t> report) override;
 
     // The output reports written to the device, in order, exactly as written (the last
     // kMaxWrittenKept); empty for a device the bus has forgotten.
@@ -59,9 +51,8 @@ public:
 
     // Called (on the writer's thread, outside the bus lock) for every output report written:
     // how the simulated display and the emulator bridge hear the tool.
-    using OutputObserver =
-        std::function<void(const std::string& id, const std::vector<std::uint8_t>& report)>;
-    void setOutputObserver(OutputObserver observer);
+    using OutputObserver = PluggableBus::OutputObserver;
+    void setOutputObserver(OutputObserver observer) override;
     // The same for one device only (the simulated display on it); called after the bus-wide one.
     void setDeviceOutputObserver(const std::string& id, OutputObserver observer);
 

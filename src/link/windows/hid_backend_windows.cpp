@@ -7,6 +7,7 @@
 #include "link/windows/hid_connection_windows.h"
 #include "link/windows/hid_interface_facts.h"
 #include "link/windows/hid_listing_windows.h"
+#include "link/windows/product_request_windows.h"
 
 #include <QString>
 
@@ -26,6 +27,9 @@ struct WindowsHidBackend::Impl {
     ListedDevices<Listed> listed;
     InterfaceChanges changes;
     WindowsDeviceNotifier* notifier = nullptr;
+    // Used by the listing thread only, apart from interrupt and resume.
+    ProductAsker asker;
+    bool leftOut = false; // by the latest listing, read on the listing thread after it
 };
 
 WindowsHidBackend::WindowsHidBackend(QObject* parent)
@@ -50,18 +54,24 @@ bool WindowsHidBackend::watchesChanges() const {
 std::vector<HidDeviceInfo> WindowsHidBackend::enumerate() {
     std::vector<HidDeviceInfo> result;
     std::map<std::string, Impl::Listed> listed;
+    d->leftOut = false;
     for (const std::u16string& path : listHidInterfacePaths()) {
-        const HidInterfaceFacts facts = readInterfaceFacts(path);
+        if (d->asker.interrupted()) {
+            d->leftOut = true; // the lister is closing: the rest is not looked at
+            break;
+        }
+        const HidInterfaceFacts facts = readInterfaceFacts(path, d->asker);
+        if (!facts.answered) {
+            d->leftOut = true;
+            qCInfo(linkLog).noquote()
+                << "device left out of this listing: no answer to its product string in time"
+                << QString::fromStdU16String(path);
+            continue;
+        }
         const std::optional<HidDeviceInfo> info =
             describeInterface(facts, d->changes.identityOf(path));
         const std::string key = interfaceKey(path);
         if (!info || listed.contains(key)) {
-            if (!facts.answered) {
-                qCInfo(linkLog).noquote()
-                    << "device left out of this listing: no answer to its product string in time"
-                    << QString::fromStdU16String(path);
-                continue;
-            }
             qCDebug(linkLog).noquote()
                 << (info ? "device skipped: listed twice" : "device skipped: cannot be identified")
                 << QString::fromStdU16String(path);
@@ -73,6 +83,18 @@ std::vector<HidDeviceInfo> WindowsHidBackend::enumerate() {
     }
     d->listed.replace(std::move(listed));
     return result;
+}
+
+bool WindowsHidBackend::leftDevicesOut() const {
+    return d->leftOut;
+}
+
+void WindowsHidBackend::interruptListing() {
+    d->asker.interrupt();
+}
+
+void WindowsHidBackend::resumeListing() {
+    d->asker.resume();
 }
 
 std::unique_ptr<HidConnection> WindowsHidBackend::openReadWrite(const HidDeviceInfo& info) {

@@ -23,6 +23,11 @@ public:
 
     std::vector<HidDeviceInfo> enumerate() override;
     std::unique_ptr<HidConnection> openReadWrite(const HidDeviceInfo& info) override;
+    // True after a listing that left out an interface slow to answer its product string, or
+    // that was interrupted.
+    bool leftDevicesOut() const override;
+    void interruptListing() override;
+    void resumeListing() override;
 
 private:
     struct Impl;

@@ -2,10 +2,8 @@
 
 #include "link/contract/device_limits.h"
 #include "link/windows/hid_api_windows.h"
+#include "link/windows/product_request_windows.h"
 
-#include <winioctl.h>
-
-#include <hidclass.h>
 #include <setupapi.h>
 
 #include <cstddef>
@@ -16,10 +14,6 @@ namespace {
 
 static_assert(sizeof(wchar_t) == sizeof(char16_t), "the system's text is UTF-16");
 
-// How long the listing waits for one device to answer the request for its product string: a
-// stuck USB device or a sleeping Bluetooth one may take seconds, and the others are listed on
-// time without it.
-constexpr DWORD kProductAnswerMs = 1000;
 // The longest interface path taken from the listing, in bytes of its detail record.
 constexpr DWORD kMaxDetailBytes = 32 * 1024;
 
@@ -67,40 +61,6 @@ std::u16string productOf(HANDLE device) {
                       kMaxProductUnits);
 }
 
-// Asks the device for its product string with an overlapped request, cancelled when no answer
-// came within kProductAnswerMs; `answered` stays false then. The request goes through a handle
-// of its own, opened for overlapped I/O with no access rights, so that the other requests of
-// the listing keep their plain handle.
-void askProductWithin(const std::u16string& path, HidInterfaceFacts& facts) {
-    const OwnedHandle device = openInterface(path, 0, FILE_FLAG_OVERLAPPED);
-    const OwnedHandle done(::CreateEventW(nullptr, TRUE, FALSE, nullptr));
-    if (!device || !done) {
-        return; // no product string, as when the device has none
-    }
-    wchar_t buffer[kMaxProductUnits + 1] = {};
-    OVERLAPPED request{};
-    request.hEvent = done.get();
-    DWORD bytes = 0;
-    BOOL ok = ::DeviceIoControl(device.get(), IOCTL_HID_GET_PRODUCT_STRING, nullptr, 0, buffer,
-                                sizeof buffer, nullptr, &request);
-    if (!ok && ::GetLastError() == ERROR_IO_PENDING) {
-        if (::WaitForSingleObject(done.get(), kProductAnswerMs) != WAIT_OBJECT_0) {
-            ::CancelIoEx(device.get(), &request);
-            // The buffer stays in use until the cancelled request has ended.
-            ::GetOverlappedResult(device.get(), &request, &bytes, TRUE);
-            facts.answered = false;
-            return;
-        }
-        ok = ::GetOverlappedResult(device.get(), &request, &bytes, FALSE);
-    }
-    if (ok) {
-        // Read up to the first NUL, as for the plain request: not every driver reports the
-        // bytes it filled in, and the buffer was cleared before.
-        facts.product = textWithin(reinterpret_cast<const char16_t*>(buffer), kMaxProductUnits + 1,
-                                   kMaxProductUnits);
-    }
-}
-
 void readReportLengths(HANDLE device, HidInterfaceFacts& facts) {
     PHIDP_PREPARSED_DATA preparsed = nullptr;
     if (!::HidD_GetPreparsedData(device, &preparsed)) {
@@ -137,7 +97,7 @@ std::vector<std::u16string> listHidInterfacePaths() {
     return paths;
 }
 
-HidInterfaceFacts readInterfaceFacts(const std::u16string& path) {
+HidInterfaceFacts readInterfaceFacts(const std::u16string& path, ProductAsker& asker) {
     HidInterfaceFacts facts;
     facts.path = path;
     // No access rights: enough for the strings and the lengths, and allowed for every HID
@@ -152,7 +112,9 @@ HidInterfaceFacts readInterfaceFacts(const std::u16string& path) {
     facts.vendorId = attributes.VendorID;
     facts.productId = attributes.ProductID;
     readReportLengths(device.get(), facts);
-    askProductWithin(path, facts);
+    ProductAnswer answer = asker.ask(path);
+    facts.answered = answer.answered;
+    facts.product = std::move(answer.product);
     return facts;
 }
 

@@ -12,9 +12,12 @@ namespace hidlink {
 // system's device set-up services cannot list them.
 std::vector<std::u16string> listHidInterfacePaths();
 
-// Opens the interface with no access rights and reads its ids, product string and report
-// lengths. `identified` stays false when it cannot be opened or its ids cannot be read.
-HidInterfaceFacts readInterfaceFacts(const std::u16string& path);
+class ProductAsker;
+
+// Opens the interface with no access rights and reads its ids and report lengths, and has asker
+// ask it for its product string. `identified` stays false when it cannot be opened or its ids
+// cannot be read; `answered` is false when the product string did not come in time.
+HidInterfaceFacts readInterfaceFacts(const std::u16string& path, ProductAsker& asker);
 
 // Opens the interface for overlapped reading and writing, shared with other programs, and
 // checks that it is still the device listed: the same ids and the display's product string.

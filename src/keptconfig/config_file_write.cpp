@@ -1,12 +1,14 @@
-// Writing the settings JSON. Written by hand rather than through QJsonDocument so that the keys
-// keep the order of the panels and each register row stays on one line.
-#include "cli/settings_json.h"
-#include "cli/settings_json_names.h"
+// Writing the configuration file. Written by hand rather than through QJsonDocument so that the
+// keys keep the order of the panels (the work-mode settings, then the device settings group)
+// and each register row stays on one line.
+#include "keptconfig/config_file.h"
+#include "keptconfig/config_file_names.h"
+#include "protocol/commands.h"
 
 #include <utility>
 #include <vector>
 
-namespace cli {
+namespace keptconfig {
 namespace {
 
 using Field = std::pair<const char*, QString>;
@@ -84,10 +86,29 @@ std::vector<Field> fieldsOf(const protocol::WorkModeSettings& s, bool compact) {
     return fields;
 }
 
+QString baudRateValue(int index) {
+    if (index >= 0 && index < int(protocol::kBaudRates.size())) {
+        const std::string_view rate = protocol::kBaudRates[std::size_t(index)];
+        return QString::fromLatin1(rate.data(), qsizetype(rate.size()));
+    }
+    return QString::number(index);
+}
+
+void addDeviceFields(std::vector<Field>& fields, const DeviceSettings& device) {
+    if (device.baudIndex) {
+        fields.emplace_back("baud_rate", baudRateValue(*device.baudIndex));
+    }
+    if (device.contrast) {
+        fields.emplace_back("contrast", QString::number(*device.contrast));
+    }
+}
+
 } // namespace
 
-QByteArray settingsToJson(const protocol::WorkModeSettings& s, bool compact) {
-    const std::vector<Field> fields = fieldsOf(s, compact);
+QByteArray configToJson(const protocol::WorkModeSettings& s, const DeviceSettings& device,
+                        bool compact) {
+    std::vector<Field> fields = fieldsOf(s, compact);
+    addDeviceFields(fields, device);
     if (compact) {
         return object(fields, true).toUtf8() + '\n';
     }
@@ -99,4 +120,4 @@ QByteArray settingsToJson(const protocol::WorkModeSettings& s, bool compact) {
         .toUtf8();
 }
 
-} // namespace cli
+} // namespace keptconfig

@@ -1,8 +1,12 @@
-// Reading the settings JSON into the form behind "Save settings". Every value is checked for
-// its type here; the ranges of the numeric fields are left to protocol::checkAndBuild, which
-// corrects them exactly as the save button does.
-#include "cli/settings_json.h"
-#include "cli/settings_json_names.h"
+// Reading a configuration file into the form behind "Save settings" and the values of the
+// device settings group. Every value is checked for its type here; the ranges of the work-mode
+// edits are left to protocol::checkAndBuild, which corrects them exactly as the save button
+// does. The baud rate must be one of the list's rates and the contrast within the track bar's
+// range: neither control can hold anything else, so there is nothing to correct them to.
+#include "keptconfig/config_file.h"
+#include "keptconfig/config_file_names.h"
+#include "protocol/commands.h"
+#include "protocol/field_check.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,7 +17,7 @@
 #include <cmath>
 #include <limits>
 
-namespace cli {
+namespace keptconfig {
 namespace {
 
 using protocol::EditField;
@@ -64,7 +68,8 @@ QString kindOf(const QJsonValue& v) {
     }
 }
 
-const QStringList kTopKeys = {"mode", "address", "timeout", "interval", "change_time", "registers"};
+const QStringList kTopKeys = {"mode",        "address",   "timeout",   "interval",
+                              "change_time", "registers", "baud_rate", "contrast"};
 const QStringList kRowKeys = {"active", "address", "type", "decimal_point", "blink", "shown"};
 
 // Keys the mode does not use are errors: a key of another mode says so, any other is unknown.
@@ -119,6 +124,46 @@ int byteIndex(const QJsonValue& v, const QString& field) {
     return n;
 }
 
+// The baud rate in bit/s, as the list shows it.
+std::optional<int> baudIndexOf(const QJsonValue& v) {
+    const std::string rate = editText(v, QStringLiteral("baud_rate"));
+    for (std::size_t i = 0; i < protocol::kBaudRates.size(); ++i) {
+        if (protocol::kBaudRates[i] == rate) {
+            return int(i);
+        }
+    }
+    fail(QStringLiteral("baud_rate"),
+         QStringLiteral("%1 is not one of 9600, 19200, 38400, 56000, 57600, 115200")
+             .arg(QString::fromStdString(rate)));
+}
+
+// The contrast through the edits' own check with the track bar's bounds; a value the check
+// would correct is refused.
+int contrastOf(const QJsonValue& v) {
+    const std::string text = editText(v, QStringLiteral("contrast"));
+    const protocol::FieldCheck c =
+        protocol::checkField(text, protocol::kContrastMin, protocol::kContrastMax);
+    if (c.mark != protocol::Mark::None) {
+        fail(QStringLiteral("contrast"), QStringLiteral("%1 is outside %2..%3")
+                                             .arg(QString::fromStdString(text))
+                                             .arg(protocol::kContrastMin)
+                                             .arg(protocol::kContrastMax));
+    }
+    return c.value;
+}
+
+// The values of the device settings group, each when the file gives it.
+DeviceSettings readDevice(const QJsonObject& top) {
+    DeviceSettings device;
+    if (const auto it = top.constFind(QStringLiteral("baud_rate")); it != top.constEnd()) {
+        device.baudIndex = baudIndexOf(*it);
+    }
+    if (const auto it = top.constFind(QStringLiteral("contrast")); it != top.constEnd()) {
+        device.contrast = contrastOf(*it);
+    }
+    return device;
+}
+
 class FormReader {
 public:
     explicit FormReader(QStringList& notes) : notes_(notes) {}
@@ -156,7 +201,7 @@ WorkMode FormReader::readMode(const QJsonObject& top) {
 protocol::WorkModeForm FormReader::read(const QJsonObject& top) {
     const WorkMode mode = readMode(top);
     const QString modeName = QLatin1String(kModeNames[std::size_t(mode)].data());
-    QStringList allowed = {"mode", "address", "timeout"};
+    QStringList allowed = {"mode", "address", "timeout", "baud_rate", "contrast"};
     if (mode == WorkMode::Master) {
         allowed << "interval";
     }
@@ -262,10 +307,10 @@ int FormReader::yesNoValue(const QJsonValue& v, const QString& field) {
 
 } // namespace
 
-ParsedSettings parseSettingsJson(const QByteArray& json) {
-    ParsedSettings out;
-    if (json.size() > kMaxSettingsJsonSize) {
-        out.error = QStringLiteral("settings file: larger than %1 bytes").arg(kMaxSettingsJsonSize);
+ParsedConfig parseConfigJson(const QByteArray& json) {
+    ParsedConfig out;
+    if (json.size() > kMaxConfigFileSize) {
+        out.error = QStringLiteral("settings file: larger than %1 bytes").arg(kMaxConfigFileSize);
         return out;
     }
     QJsonParseError parseError;
@@ -282,7 +327,9 @@ ParsedSettings parseSettingsJson(const QByteArray& json) {
     }
     try {
         FormReader reader(out.notes);
-        out.form = reader.read(doc.object());
+        protocol::WorkModeForm form = reader.read(doc.object());
+        out.device = readDevice(doc.object());
+        out.form = std::move(form);
     } catch (const FieldError& e) {
         out.error = e.text;
         out.notes.clear();
@@ -298,4 +345,4 @@ QString jsonFieldName(EditField f) {
     return jsonKey(info.role);
 }
 
-} // namespace cli
+} // namespace keptconfig
