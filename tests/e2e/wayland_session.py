@@ -19,7 +19,7 @@ import sys
 
 from tarvik_test.checks import TIMEOUT, fail, need_tools, wait_until
 from tarvik_test.portable import portable_copy
-from tarvik_test.processes import Program, scratch_folder
+from tarvik_test.processes import Program, as_user, scratch_folder
 from tarvik_test.x11 import CAPTION, NO_SESSION_BUS
 
 NOBODY = 65534
@@ -46,7 +46,7 @@ def graphics_drivers(pid):
 
 
 def as_nobody(command):
-    return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", *command]
+    return as_user(NOBODY, command)
 
 
 def own_folder(path):

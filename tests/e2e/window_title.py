@@ -13,7 +13,7 @@ import time
 from tarvik_test import places
 from tarvik_test.checks import fail, need_tools
 from tarvik_test.portable import portable_copy
-from tarvik_test.processes import Program, scratch_folder
+from tarvik_test.processes import Program, as_user, scratch_folder
 from tarvik_test.x11 import (CAPTION, click, expect_title, geometry, placed_by_program,
                              screenshot, session_env, wait_for_window, xdotool, xvfb)
 
@@ -30,12 +30,9 @@ class Tool:
         self.folder, self.exe = copy.folder, copy.exe
         self.proc = None
 
-    def start(self, env, args=(), as_user=None):
+    def start(self, env, args=(), user=None):
         command = [self.exe, *args]
-        if as_user is not None:
-            command = ["setpriv", f"--reuid={as_user}", f"--regid={as_user}", "--clear-groups",
-                       *command]
-        self.proc = Program(command, env)
+        self.proc = Program(command if user is None else as_user(user, command), env)
         return self
 
     def stop(self):

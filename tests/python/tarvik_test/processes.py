@@ -48,6 +48,12 @@ class Program:
         self.errors.close()
 
 
+def as_user(uid, command):
+    """command run as the user uid (and its group of the same number), without the
+    test's supplementary groups."""
+    return ["setpriv", f"--reuid={uid}", f"--regid={uid}", "--clear-groups", *command]
+
+
 def run(env, *args):
     """One short run of a tool: its exit status and text output, within 10 s."""
     return subprocess.run(list(args), env=env, capture_output=True, text=True, timeout=10)
