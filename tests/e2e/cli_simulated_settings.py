@@ -13,14 +13,11 @@ import os
 import subprocess
 import sys
 
+from tarvik_test.checks import fail
+
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "simulated_settings.json")
 # The simulated display starts at 9600 bit/s and a contrast of 10 %, as the window's controls.
 DEVICE_TAIL = b',\n  "baud_rate": 9600,\n  "contrast": 10\n}\n'
-
-
-def fail(message):
-    print("FAIL: " + message)
-    sys.exit(1)
 
 
 def run(command, args, crlf, stdin=b""):

@@ -13,13 +13,12 @@ import re
 import shutil
 import subprocess
 import sys
-import tempfile
 import threading
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from emulator_socket import Emulator  # noqa: E402
-from x11_session import CAPTION, Program, fail, session_env, start_xvfb, stop_process  # noqa: E402
-from x11_session import wait_for_window  # noqa: E402
+from tarvik_test.checks import fail, need_tools
+from tarvik_test.emulator import Emulator
+from tarvik_test.processes import Program, scratch_folder
+from tarvik_test.x11 import CAPTION, session_env, wait_for_window, xvfb
 
 # Qt Network and what it alone brings (libgssapi_krb5, libkrb5*, libk5crypto, libproxy).
 NETWORK = re.compile(r"libQt6Network|libgssapi_krb5|libkrb5|libk5crypto|libproxy")
@@ -48,9 +47,8 @@ def accept_in_background(emulator):
 
 
 def check_window(tarvik, work):
-    xvfb, display = start_xvfb()
-    env = session_env(display, XDG_CONFIG_HOME=work)
-    try:
+    with xvfb() as display:
+        env = session_env(display, XDG_CONFIG_HOME=work)
         for args in (["--simulate"], []):
             found = network_files(window_maps(tarvik, env, *args))
             if found:
@@ -62,8 +60,6 @@ def check_window(tarvik, work):
         if "libQt6Network" not in maps or MODULE not in maps:
             fail("the window started with --emulator maps no Qt Network or no emulator module")
         print("PASS: the window maps Qt Network with --emulator only")
-    finally:
-        stop_process(xvfb)
 
 
 def cli_loaded(cli, *args, env=None):
@@ -117,17 +113,12 @@ def check_missing_module(cli, work):
 
 def main():
     tarvik, cli = sys.argv[1], sys.argv[2]
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    os.mkdir(os.path.join(work, "cli"))
-    try:
+    need_tools("Xvfb", "xdotool")
+    with scratch_folder() as work:
+        os.mkdir(os.path.join(work, "cli"))
         check_cli(cli, work)
         check_missing_module(cli, work)
         check_window(tarvik, work)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

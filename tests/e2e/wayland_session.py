@@ -14,14 +14,13 @@ its process (checked in its memory map): what the test sees does not depend on t
 import glob
 import json
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import CAPTION, NO_SESSION_BUS, TIMEOUT, Program, fail  # noqa: E402
+from tarvik_test.checks import TIMEOUT, fail, need_tools, wait_until
+from tarvik_test.portable import portable_copy
+from tarvik_test.processes import Program, as_user, scratch_folder
+from tarvik_test.x11 import CAPTION, NO_SESSION_BUS
 
 NOBODY = 65534
 # Language 7 names no entry: the window opens in English and a close stores 1.
@@ -47,7 +46,7 @@ def graphics_drivers(pid):
 
 
 def as_nobody(command):
-    return ["setpriv", f"--reuid={NOBODY}", f"--regid={NOBODY}", "--clear-groups", *command]
+    return as_user(NOBODY, command)
 
 
 def own_folder(path):
@@ -66,14 +65,18 @@ def start_sway(work):
            "XDG_RUNTIME_DIR": runtime, "WLR_BACKENDS": "headless",
            "WLR_LIBINPUT_NO_DEVICES": "1", "WLR_RENDERER": "pixman"}
     sway = Program(as_nobody(["sway", "-c", config]), env)
-    deadline = time.time() + TIMEOUT
-    while time.time() < deadline and not sway.ended():
+
+    def listening():
         sockets = glob.glob(os.path.join(runtime, "wayland-*[0-9]"))
         ipc = glob.glob(os.path.join(runtime, "sway-ipc.*.sock"))
         if sockets and ipc:
-            return sway, dict(env, WAYLAND_DISPLAY=os.path.basename(sockets[0]), SWAYSOCK=ipc[0])
-        time.sleep(0.1)
-    fail("sway did not start: " + sway.end_report())
+            return dict(env, WAYLAND_DISPLAY=os.path.basename(sockets[0]), SWAYSOCK=ipc[0])
+        if sway.ended():
+            fail("sway did not start: " + sway.end_report())
+        return None
+
+    return sway, wait_until(listening, TIMEOUT, lambda: "sway did not start: "
+                            + sway.end_report(), interval=0.1)
 
 
 def swaymsg(env, *args):
@@ -93,40 +96,39 @@ def views(node):
 
 
 def wait_for_view(env, program):
-    deadline = time.time() + TIMEOUT
-    while time.time() < deadline and not program.ended():
+    def shown():
         tree = json.loads(swaymsg(env, "-t", "get_tree"))
         for view in views(tree):
             if view["pid"] == program.pid and view.get("name") == CAPTION:
                 return view
-        time.sleep(0.2)
-    if program.ended():
-        fail("the window ended before showing: " + program.end_report())
-    fail("sway shows no window of the tool with the caption " + repr(CAPTION))
+        if program.ended():
+            fail("the window ended before showing: " + program.end_report())
+        return None
+
+    return wait_until(shown, TIMEOUT,
+                      "sway shows no window of the tool with the caption " + repr(CAPTION))
 
 
 def main():
     tarvik = os.path.abspath(sys.argv[1])
-    for tool in ("sway", "swaymsg", "setpriv"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    os.chmod(work, 0o755)
-    sway, env = start_sway(work)
-    tool = None
+    need_tools("sway", "swaymsg", "setpriv")
+    with scratch_folder(mode=0o755) as work:
+        sway, env = start_sway(work)
+        try:
+            closed_by_compositor(tarvik, work, env)
+        finally:
+            sway.stop()
+
+
+def closed_by_compositor(tarvik, work, env):
+    # The executable's name is not the app_id, so that the app_id cannot come from it.
+    copy = portable_copy(tarvik, work, "tool", STORED, exe_name="tarvik-1.0", owner=NOBODY)
+    # The sanitizer builds' options (and their list of system libraries' leaks) go along.
+    sanitizers = {k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")}
+    tool_env = dict(env, QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS,
+                    XDG_CONFIG_HOME=os.path.join(copy.folder, "config"), **NO_EGL, **sanitizers)
+    tool = Program(as_nobody([copy.exe, "--simulate"]), tool_env)
     try:
-        folder = own_folder(os.path.join(work, "tool"))
-        exe = os.path.join(folder, "tarvik-1.0")
-        shutil.copy2(tarvik, exe)
-        ini = os.path.join(folder, "config.ini")
-        with open(ini, "w") as f:
-            f.write(STORED)
-        os.chown(ini, NOBODY, NOBODY)
-        # The sanitizer builds' options (and their list of system libraries' leaks) go along.
-        sanitizers = {k: v for k, v in os.environ.items() if k.endswith("SAN_OPTIONS")}
-        tool_env = dict(env, QT_QPA_PLATFORM="wayland", DBUS_SESSION_BUS_ADDRESS=NO_SESSION_BUS,
-                        XDG_CONFIG_HOME=os.path.join(folder, "config"), **NO_EGL, **sanitizers)
-        tool = Program(as_nobody([exe, "--simulate"]), tool_env)
         view = wait_for_view(env, tool)
         if view.get("shell") != "xdg_shell" or view.get("app_id") != "tarvik":
             fail(f"sway holds the window as shell {view.get('shell')!r} with app_id "
@@ -143,17 +145,13 @@ def main():
             fail("the window did not end within 10 s of xdg_toplevel.close")
         if status != 0:
             fail("the window did not end as closed; " + tool.end_report())
-        with open(ini) as f:
-            written = f.read()
+        written = copy.ini_text()
         if written != EXPECTED:
             fail(f"after the close config.ini holds {written!r}, not {EXPECTED!r}")
         print("closed by the compositor: the stored position kept, the language written")
         print("PASS: the window in a Wayland session")
     finally:
-        if tool is not None:
-            tool.stop()
-        sway.stop()
-        shutil.rmtree(work, ignore_errors=True)
+        tool.stop()
 
 
 if __name__ == "__main__":

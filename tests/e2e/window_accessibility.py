@@ -17,17 +17,17 @@ that reach a screen reader) for any build of the program, the same way each time
 the program and writes its debug log, whose "SPEECH OUTPUT" lines show what it said.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import x11_session  # noqa: E402
-from emulator_socket import Emulator  # noqa: E402
-from x11_session import (TIMEOUT, fail, session_env, start_session_bus,  # noqa: E402
-                         start_xvfb, wait_for_window, xdotool)
+from tarvik_test import emulator as display
+from tarvik_test import processes
+from tarvik_test.checks import TIMEOUT, fail, need_tools, poll, wait_until
+from tarvik_test.emulator import Emulator
+from tarvik_test.portable import portable_copy
+from tarvik_test.processes import scratch_folder
+from tarvik_test.x11 import session_bus, session_env, wait_for_window, xdotool, xvfb
 
 ENGLISH, POLISH = "en", "pl"
 CONFIG = {ENGLISH: "[Options]\nLanguage=1\n", POLISH: "[Options]\nLanguage=0\n"}
@@ -80,15 +80,6 @@ TEXTS = {
              "read": "Odczytaj ustawienia "},
 }
 
-PLUG = {"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
-        "product_id": 22136, "input_report_length": 65, "output_report_length": 65,
-        "read_write": True}
-READ_SETTINGS_FRAME = "01" + "01" + "00" * 63
-SAVED_ANSWER = "01" + "00" * 64  # report ID 1, response 0: the settings were saved
-
-
-
-
 class Reader:
     """What a screen reader gets: the accessible tree of the program and its events."""
 
@@ -110,14 +101,15 @@ class Reader:
     def wait_for_registry(self):
         """Starts the accessibility bus and its registry and waits until the registry answers
         (on a busy machine its first answer can take long)."""
-        deadline = time.time() + 3 * TIMEOUT
-        while time.time() < deadline:
+        def answers():
             try:
                 self.Atspi.get_desktop(0).get_child_count()
-                return
+                return True
             except Exception:
-                self.pump(0.5)
-        fail("the accessibility registry did not answer")
+                return False
+
+        wait_until(answers, 3 * TIMEOUT, "the accessibility registry did not answer",
+                   interval=0.5, pause=self.pump)
 
     def _on_event(self, event):
         try:
@@ -129,21 +121,17 @@ class Reader:
 
     def pump(self, seconds):
         context = self.GLib.MainContext.default()
-        deadline = time.time() + seconds
-        while time.time() < deadline:
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
             if not context.iteration(False):
                 time.sleep(0.01)
 
     def wait_event(self, match, timeout=3.0):
         """The first event since the last take() that match() accepts, or None."""
-        deadline = time.time() + timeout
-        while True:
-            for e in self.events:
-                if match(e):
-                    return e
-            if time.time() >= deadline:
-                return None
-            self.pump(0.05)
+        def matched():
+            return next((e for e in self.events if match(e)), None)
+
+        return poll(matched, timeout, interval=0.05, pause=self.pump)
 
     def take(self):
         self.pump(0.1)
@@ -151,9 +139,9 @@ class Reader:
 
     def application(self, program):
         """The program's application object on the accessibility bus."""
-        deadline = time.time() + 3 * TIMEOUT
         seen = set()
-        while time.time() < deadline and not program.started.ended():
+
+        def registered():
             desktop = self.Atspi.get_desktop(0)
             for i in range(desktop.get_child_count()):
                 app = desktop.get_child_at_index(i)
@@ -164,12 +152,14 @@ class Reader:
                     seen.add(app.get_process_id())
                 except Exception:
                     pass
-            self.pump(0.2)
-        if program.started.ended():
-            fail("the program ended before it appeared on the accessibility bus; "
-                 + program.started.end_report())
-        fail(f"the program (pid {program.pid}) did not appear on the accessibility bus; "
-             f"the applications seen there: pids {sorted(seen) or 'none'}")
+            if program.started.ended():
+                fail("the program ended before it appeared on the accessibility bus; "
+                     + program.started.end_report())
+            return None
+
+        return wait_until(registered, 3 * TIMEOUT, lambda: f"the program (pid {program.pid}) "
+                          "did not appear on the accessibility bus; the applications seen "
+                          f"there: pids {sorted(seen) or 'none'}", pause=self.pump)
 
     def walk(self, node, into_lists=True):
         """The node and what it holds; without into_lists, not the entries of drop-down lists."""
@@ -241,17 +231,12 @@ class Reader:
 
 
 class Program:
-    """One start of a copy of the executable, in a folder of its own with its config.ini; its
-    standard error and exit status are kept (x11_session.Program)."""
+    """One start of a portable copy of the executable with its config.ini; its standard error
+    and exit status are kept (processes.Program)."""
 
     def __init__(self, tarvik, work, language, env, emulator):
-        folder = os.path.join(work, language)
-        os.makedirs(folder, exist_ok=True)
-        exe = os.path.join(folder, "tarvik")
-        x11_session.copy_program(tarvik, exe)
-        with open(os.path.join(folder, "config.ini"), "w") as f:
-            f.write(CONFIG[language])
-        self.started = x11_session.Program([exe, "--emulator", emulator.path], env)
+        copy = portable_copy(tarvik, work, language, CONFIG[language])
+        self.started = processes.Program([copy.exe, "--emulator", emulator.path], env)
 
     @property
     def pid(self):
@@ -398,7 +383,7 @@ def run_language(tarvik, work, env, reader, emulator, language, english_stops, f
         if not measuring and start != MODES[language][MASTER]:
             fail(f"{when}: the focus starts on {start!r}, not on the checked mode button")
 
-        heard = c.announcement(c.texts["connected"], lambda: emulator.send(PLUG),
+        heard = c.announcement(c.texts["connected"], lambda: emulator.send(display.plug()),
                                f"{when}: plug")
         figures["status"] += heard
         figures["status changes"] += 1
@@ -428,13 +413,12 @@ def run_language(tarvik, work, env, reader, emulator, language, english_stops, f
             check_return_and_marks(c, reader, app, env, emulator, when)
 
         heard = c.announcement(c.texts["saved"],
-                               lambda: emulator.send({"type": "input", "id": "d1",
-                                                      "report": SAVED_ANSWER}),
+                               lambda: emulator.send(display.answer(display.SAVE_SETTINGS)),
                                f"{when}: answer")
         figures["status"] += heard
         figures["status changes"] += 1
         heard = c.announcement(c.texts["disconnected"],
-                               lambda: emulator.send({"type": "unplug", "id": "d1"}),
+                               lambda: emulator.send(display.unplug()),
                                f"{when}: unplug")
         figures["status"] += heard
         figures["status changes"] += 1
@@ -464,7 +448,7 @@ def check_return_and_marks(c, reader, app, env, emulator, when):
     for key in ("Return", "KP_Enter"):
         c.key(key)
         line = emulator.next_line()
-        if line != {"type": "output", "id": "d1", "report": READ_SETTINGS_FRAME}:
+        if line != display.command(display.READ_SETTINGS):
             fail(f"{when}: {key} on the focused {c.texts['read']!r} sent {line}")
     print(f"{when}: Return and keypad Enter press the focused button")
 
@@ -509,19 +493,14 @@ def main():
         orca_log = os.path.abspath(args[at + 1])
         del args[at:at + 2]
     tarvik = args[0]
-    for tool in ("Xvfb", "xdotool", "dbus-daemon"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    xvfb, display = start_xvfb()
-    bus, address = start_session_bus(work)
-    os.environ.update(DISPLAY=display, DBUS_SESSION_BUS_ADDRESS=address)
-    env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"),
-                      QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1")
-    env["DBUS_SESSION_BUS_ADDRESS"] = address  # this test's own bus, with the accessibility bus
-    emulator = Emulator(work)
-    figures = {"status": 0, "status changes": 0}
-    try:
+    need_tools("Xvfb", "xdotool", "dbus-daemon")
+    with scratch_folder() as work, xvfb() as x_display, session_bus(work) as address:
+        os.environ.update(DISPLAY=x_display, DBUS_SESSION_BUS_ADDRESS=address)
+        # This test's own bus, with the accessibility bus.
+        env = session_env(x_display, XDG_CONFIG_HOME=os.path.join(work, "config"),
+                          QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", DBUS_SESSION_BUS_ADDRESS=address)
+        emulator = Emulator(work)
+        figures = {"status": 0, "status changes": 0}
         try:
             reader = Reader()
         except (ImportError, ValueError) as e:
@@ -535,12 +514,6 @@ def main():
               f"{figures['status']} of {figures['status changes']}")
         if not measuring:
             print("PASS: the window as a screen reader sees it")
-    finally:
-        bus.terminate()
-        bus.wait(timeout=10)
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

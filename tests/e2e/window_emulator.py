@@ -5,70 +5,48 @@ The test listens on a Unix-domain socket as an emulator, starts the tool against
 display, clicks "Read settings" with xdotool, and expects the ReadSettings frame to arrive;
 then it answers with a contrast report, unplugs the display and closes the window.
 """
-import os
-import shutil
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from emulator_socket import Emulator  # noqa: E402
-from x11_session import TIMEOUT, Program, fail, session_env, start_xvfb, xdotool  # noqa: E402
-
-
-def find_window(env, tool):
-    deadline = time.time() + TIMEOUT
-    while time.time() < deadline and not tool.ended():
-        r = xdotool(env, "search", "--name", "Tarvik-MODBUS PC")
-        if r.returncode == 0 and r.stdout.strip():
-            return r.stdout.split()[0]
-        time.sleep(0.2)
-    if tool.ended():
-        fail("the window did not appear: " + tool.end_report())
-    fail("the window did not appear")
+from tarvik_test import emulator as display
+from tarvik_test import places
+from tarvik_test.checks import TIMEOUT, fail, need_tools
+from tarvik_test.emulator import Emulator
+from tarvik_test.processes import Program, scratch_folder
+from tarvik_test.x11 import CAPTION, click, session_env, wait_for_window, xvfb
 
 
 def main():
     tarvik = sys.argv[1]
-    for tool in ("Xvfb", "xdotool"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    emulator = Emulator(work)
-    xvfb, display = start_xvfb()
-    env = session_env(display, XDG_CONFIG_HOME=work)
-    tool = Program([tarvik, "--emulator", emulator.path], env)
-    try:
-        emulator.accept()
-        window = find_window(env, tool)
-        emulator.send({"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
-                    "product_id": 22136, "input_report_length": 65, "output_report_length": 65,
-                    "read_write": True})
-        time.sleep(1.0)
-        # "Read settings": GroupBox4 at (8, 0), the button at (494, 351), 141 x 39.
-        xdotool(env, "mousemove", "--window", window, "572", "371", "click", "1")
-        msg = emulator.next_line(TIMEOUT)
-        if msg is None:
-            fail("no output report arrived after the click")
-        expected = "01" + "01" + "00" * 63
-        if msg != {"type": "output", "id": "d1", "report": expected}:
-            fail(f"unexpected output line: {msg}")
-        print("ReadSettings frame arrived:", msg["report"][:8] + "...")
-        emulator.send({"type": "input", "id": "d1", "report": "0106" + "37" + "00" * 62})
-        emulator.send({"type": "unplug", "id": "d1"})
-        time.sleep(0.5)
-        if tool.ended():
-            fail("the tool ended after the unplug: " + tool.end_report())
-        emulator.close()
-        time.sleep(0.5)
-        if tool.ended():
-            fail("the tool ended when the emulator went away: " + tool.end_report())
-        print("PASS: window drove the emulated display")
-    finally:
-        tool.stop()
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
+    need_tools("Xvfb", "xdotool")
+    with scratch_folder() as work, xvfb() as x_display:
+        emulator = Emulator(work)
+        env = session_env(x_display, XDG_CONFIG_HOME=work)
+        tool = Program([tarvik, "--emulator", emulator.path], env)
+        try:
+            emulator.accept()
+            window = wait_for_window(env, tool, CAPTION)
+            emulator.send(display.plug())
+            time.sleep(1.0)
+            click(env, window, places.middle(places.READ_SETTINGS))
+            msg = emulator.next_line(TIMEOUT)
+            if msg is None:
+                fail("no output report arrived after the click")
+            if msg != display.command(display.READ_SETTINGS):
+                fail(f"unexpected output line: {msg}")
+            print("ReadSettings frame arrived:", msg["report"][:8] + "...")
+            emulator.send(display.answer(display.READ_CONTRAST, 0x37))
+            emulator.send(display.unplug())
+            time.sleep(0.5)
+            if tool.ended():
+                fail("the tool ended after the unplug: " + tool.end_report())
+            emulator.close()
+            time.sleep(0.5)
+            if tool.ended():
+                fail("the tool ended when the emulator went away: " + tool.end_report())
+            print("PASS: window drove the emulated display")
+        finally:
+            tool.stop()
 
 
 if __name__ == "__main__":

@@ -7,15 +7,15 @@ the one the window asked for. Each start runs a copy of the executable in a fold
 so config.ini beside it is the test's.
 """
 import os
-import shutil
 import signal
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (CAPTION, Program, fail, geometry, run, session_env,  # noqa: E402
-                         start_xvfb, wait_for_window, xdotool)
+from tarvik_test import places
+from tarvik_test.checks import fail, need_tools
+from tarvik_test.portable import portable_copy
+from tarvik_test.processes import Program, run, scratch_folder
+from tarvik_test.x11 import CAPTION, click, geometry, session_env, wait_for_window, xdotool, xvfb
 
 # Xvfb's frame buffer holds two monitors of 1024 x 768 side by side.
 FRAME_BUFFER = "2048x768x24"
@@ -64,23 +64,6 @@ def set_monitors(env, monitors):
         fail(f"the X server lists the monitors {now}, not {[n for n, _ in monitors]}")
 
 
-class Copy:
-    """A copy of the executable in a folder of its own, with a config.ini."""
-
-    def __init__(self, tarvik, work, name, config):
-        self.folder = os.path.join(work, name)
-        os.mkdir(self.folder)
-        self.exe = os.path.join(self.folder, "tarvik")
-        shutil.copy2(tarvik, self.exe)
-        self.ini = os.path.join(self.folder, "config.ini")
-        with open(self.ini, "w") as f:
-            f.write(config)
-
-    def ini_text(self):
-        with open(self.ini) as f:
-            return f.read()
-
-
 def terminate(program):
     """SIGTERM, and the exit status once the program has ended."""
     program.proc.send_signal(signal.SIGTERM)
@@ -98,7 +81,7 @@ def opens_at(tarvik, env, work, row):
     name, monitors, (left, top), expected, work_area = row
     set_monitors(env, monitors)
     set_work_area(env, work_area)
-    copy = Copy(tarvik, work, f"place-{PLACES.index(row)}", ini(top, left))
+    copy = portable_copy(tarvik, work, f"place-{PLACES.index(row)}", ini(top, left))
     program = Program([copy.exe, "--simulate"], env)
     try:
         window = wait_for_window(env, program, CAPTION)
@@ -122,14 +105,13 @@ def moved_then_terminated(tarvik, env, work):
     its close box stores."""
     set_monitors(env, [LEFT])
     set_work_area(env, None)
-    copy = Copy(tarvik, work, "moved", ini(100, 200))
+    copy = portable_copy(tarvik, work, "moved", ini(100, 200))
     program = Program([copy.exe, "--simulate"], env)
     try:
         window = wait_for_window(env, program, CAPTION)
         xdotool(env, "windowmove", "--sync", window, "150", "60")
-        # The picker in the status bar (the bar at 0, 513; the picker 115 pixels from its right
-        # end and 2 below its top): the first entry is Polish.
-        xdotool(env, "mousemove", "--window", window, "600", "526", "click", "1")
+        # The picker in the status bar: the first entry is Polish.
+        click(env, window, places.middle(places.LANGUAGE_PICKER))
         time.sleep(0.5)
         xdotool(env, "key", "Home", "Return")
         time.sleep(0.5)
@@ -146,21 +128,13 @@ def moved_then_terminated(tarvik, env, work):
 
 def main():
     tarvik = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xrandr", "xprop", "xdotool", "xwininfo"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    xvfb, display = start_xvfb("-screen", "0", FRAME_BUFFER)
-    env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"))
-    try:
+    need_tools("Xvfb", "xrandr", "xprop", "xdotool", "xwininfo")
+    with scratch_folder() as work, xvfb(FRAME_BUFFER) as display:
+        env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"))
         for row in PLACES:
             opens_at(tarvik, env, work, row)
         moved_then_terminated(tarvik, env, work)
         print("PASS: the window opens on a screen and SIGTERM keeps its settings")
-    finally:
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

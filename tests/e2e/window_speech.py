@@ -17,16 +17,14 @@ user: with another Orca of this user running, the test fails at once.
 """
 import os
 import re
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import x11_session  # noqa: E402
-from x11_session import (fail, session_env, start_session_bus, start_xvfb,  # noqa: E402
-                         stop_process, wait_for_window, xdotool)
+from tarvik_test.checks import fail, need_tools, poll
+from tarvik_test.portable import portable_copy
+from tarvik_test.processes import Program, scratch_folder, stop_process
+from tarvik_test.x11 import session_bus, session_env, wait_for_window, xdotool, xvfb
 
 ENGLISH, POLISH = "en", "pl"
 QUIET = 0.6      # s of silence after which Orca is taken to have finished with a key
@@ -113,12 +111,11 @@ class Speech:
              "-P", os.path.join(folder, "speechd.pid")],
             env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL)
-        deadline = time.time() + 20
-        while not os.path.exists(self.socket):
-            if self.proc.poll() is not None or time.time() > deadline:
-                self.stop()
-                fail("the private speech-dispatcher did not start")
-            time.sleep(0.1)
+        listening = poll(lambda: os.path.exists(self.socket) or self.proc.poll() is not None,
+                         20, interval=0.1) and os.path.exists(self.socket)
+        if not listening:
+            self.stop()
+            fail("the private speech-dispatcher did not start")
 
     def lines(self):
         with open(self.spoken, encoding="utf-8", errors="replace") as f:
@@ -188,27 +185,23 @@ class Listener:
         """What Orca says from now on: until until(text) holds (when given; at most SETTLE
         seconds) and then, or without until, until it has been quiet for QUIET seconds (at
         most `first` seconds for the first word)."""
-        start = time.time()
-        last_change, count = start, self.seen
-        while True:
-            time.sleep(0.1)
-            now = time.time()
+        start = time.monotonic()
+        heard = {"count": self.seen, "change": start, "text": ""}
+
+        def finished():
+            now = time.monotonic()
             lines = self.speech.lines()
-            if len(lines) != count:
-                count, last_change = len(lines), now
-            text = " ".join(lines[self.seen:count])
+            if len(lines) != heard["count"]:
+                heard["count"], heard["change"] = len(lines), now
+            heard["text"] = text = " ".join(lines[self.seen:heard["count"]])
             if until is not None and not until(text):
-                if now - start >= max(SETTLE, first):
-                    break
-                continue
-            said_something = count > self.seen
-            if said_something and now - last_change >= QUIET:
-                break
-            if not said_something and now - start >= first:
-                break
-            if now - start >= max(SETTLE, first):
-                break
-        self.seen = count
+                return False
+            if heard["count"] > self.seen:
+                return now - heard["change"] >= QUIET
+            return now - start >= first
+
+        poll(finished, max(SETTLE, first), interval=0.1)
+        self.seen, text = heard["count"], heard["text"]
         self.heard.append((what, text))
         if showing:
             print(f"  [{self.lang}] {what:<14} -> {text!r}")
@@ -248,14 +241,9 @@ def presentation(text, name):
 showing = False
 
 
-def start_language(tarvik, work, env, language, locales):
-    folder = os.path.join(work, language)
-    os.makedirs(folder)
-    exe = os.path.join(folder, "tarvik")
-    shutil.copy2(tarvik, exe)
-    with open(os.path.join(folder, "config.ini"), "w") as f:
-        f.write(CONFIG[language])
-    return folder, exe
+def start_language(tarvik, work, language):
+    copy = portable_copy(tarvik, work, language, CONFIG[language])
+    return copy.folder, copy.exe
 
 
 def start_orca(folder, env, speech, language, locales):
@@ -264,12 +252,9 @@ def start_orca(folder, env, speech, language, locales):
     for attempt in (1, 2):
         orca = Orca(os.path.join(folder, f"orca-{attempt}"), env, speech, language, locales,
                     orca_log and f"{orca_log}.{language}")
-        deadline = time.time() + START_WAIT
-        while not speech.lines() and orca.proc.poll() is None:
-            if time.time() > deadline:
-                orca.stop()
-                fail(f"{language}: Orca said nothing within {START_WAIT:.0f} s of its start")
-            time.sleep(0.2)
+        if not poll(lambda: speech.lines() or orca.proc.poll() is not None, START_WAIT):
+            orca.stop()
+            fail(f"{language}: Orca said nothing within {START_WAIT:.0f} s of its start")
         if orca.proc.poll() is None:
             time.sleep(2.0)
             return orca
@@ -279,13 +264,13 @@ def start_orca(folder, env, speech, language, locales):
 
 
 def run_language(tarvik, work, env, language, locales):
-    folder, exe = start_language(tarvik, work, env, language, locales)
+    folder, exe = start_language(tarvik, work, language)
     speech = Speech(folder)
     orca = program = None
     try:
         orca = start_orca(folder, env, speech, language, locales)
         listen = Listener(env, speech, language)
-        program = x11_session.Program([exe, "--simulate"], env)
+        program = Program([exe, "--simulate"], env)
         listen.window = wait_for_window(env, program)
         judge(listen, language)
     finally:
@@ -307,36 +292,24 @@ def main():
         del args[at:at + 2]
     tarvik = args[0]
     languages = args[1:] or [ENGLISH, POLISH]
-    for tool in ("Xvfb", "xdotool", "dbus-daemon", "orca", "speech-dispatcher", "localedef"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
+    need_tools("Xvfb", "xdotool", "dbus-daemon", "orca", "speech-dispatcher", "localedef")
     if other_orcas():
         fail(f"another Orca of this user runs (pids {other_orcas()}); Orca starts once per user")
-    work = tempfile.mkdtemp()
-    try:
+    with scratch_folder() as work:
         locales = polish_locale(work) if POLISH in languages else None
         for language in languages:
             in_own_session(tarvik, work, language, locales)
         print("PASS: Orca reads the window whole, in " + " and ".join(languages))
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
 
 
 def in_own_session(tarvik, work, language, locales):
     """One language on an X server and a D-Bus session of its own (with the accessibility bus
     they bring), so that nothing of one Orca's run reaches the next."""
-    xvfb, display = start_xvfb()
-    bus = None
-    try:
-        bus, address = start_session_bus(work)
+    with xvfb() as display, session_bus(work) as address:
         env = session_env(display, QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1",
-                          XDG_CONFIG_HOME=os.path.join(work, language + "-config"))
-        env["DBUS_SESSION_BUS_ADDRESS"] = address
+                          XDG_CONFIG_HOME=os.path.join(work, language + "-config"),
+                          DBUS_SESSION_BUS_ADDRESS=address)
         run_language(tarvik, work, env, language, locales)
-    finally:
-        if bus is not None:
-            stop_process(bus)
-        stop_process(xvfb)
 
 
 def register(t, n, what):

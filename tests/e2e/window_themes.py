@@ -16,26 +16,21 @@ marked and one mark is cleared with a click, then kdeglobals turns to Breeze Dar
 is announced on a private session bus: every field must follow the new theme.
 """
 import os
-import shutil
 import subprocess
 import sys
-import tempfile
-import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (TIMEOUT, Program, fail, geometry, session_env,  # noqa: E402
-                         start_session_bus, start_xvfb, wait_for_window, xdotool)
+from tarvik_test import places
+from tarvik_test.checks import TIMEOUT, fail, need_tools, poll
+from tarvik_test.portable import portable_copy
+from tarvik_test.processes import Program, scratch_folder
+from tarvik_test.x11 import (click, geometry, screenshot, session_bus, session_env,
+                             wait_for_window, xdotool, xvfb)
 
 READABLE = 4.5
 CORRECTED = (192, 220, 192)
 REFUSED = (253, 124, 102)
 LANGUAGES = {"Polish": "[Options]\nLanguage=0\n", "English": "[Options]\nLanguage=1\n"}
 
-# Fields of the Master panel (the mode the window starts in), in the window: GroupBox4 at (8, 0),
-# the panel at (10, 111) in it, the fields 104 x 21 at x 521 of the panel.
-FIELDS = {"m_timeout": (539, 197), "m_change": (539, 253), "m_adres": (539, 307)}
-FIELD_SIZE = (104, 21)
-SAVE_SETTINGS = (425, 370)  # the middle of "Save settings", (347, 351) in GroupBox4, 141 x 39
 
 BREEZE = {
     "General": {"ColorScheme": "BreezeLight"},
@@ -92,11 +87,9 @@ class Picture:
 
     def __init__(self, env, window):
         self.width, height = geometry(env, window)[2:]
-        r = subprocess.run(["import", "-window", window, "-depth", "8", "rgb:-"], env=env,
-                           capture_output=True, timeout=20)
-        if r.returncode != 0 or len(r.stdout) != self.width * height * 3:
+        self.data = screenshot(env, window, depth=8)
+        if len(self.data) != self.width * height * 3:
             fail("import could not take a picture of the window")
-        self.data = r.stdout
 
     def save(self, path):
         """Keeps the screenshot as a PNG, to be looked at."""
@@ -111,10 +104,10 @@ class Picture:
     def field(self, name):
         """(background, text, contrast) of a field: the commonest colour inside its frame, and
         the colour of its text that stands out from it most."""
-        left, top = FIELDS[name]
+        left, top, right, bottom = places.inside(name)
         counts = {}
-        for y in range(top + 3, top + FIELD_SIZE[1] - 3):
-            for x in range(left + 3, left + FIELD_SIZE[0] - 3):
+        for y in range(top, bottom):
+            for x in range(left, right):
                 p = self.pixel(x, y)
                 counts[p] = counts.get(p, 0) + 1
         background = max(counts, key=counts.get)
@@ -123,26 +116,28 @@ class Picture:
 
 
 def type_into(env, window, name, text):
-    x, y = FIELDS[name]
-    xdotool(env, "mousemove", "--window", window, str(x + 50), str(y + 10), "click", "1")
+    x, y = places.place(name)[:2]
+    click(env, window, (x + 50, y + 10))
     xdotool(env, "key", "ctrl+a", "BackSpace")
     xdotool(env, "type", text)
 
 
 def click_field(env, window, name):
-    x, y = FIELDS[name]
-    xdotool(env, "mousemove", "--window", window, str(x + 90), str(y + 10), "click", "1")
+    x, y = places.place(name)[:2]
+    click(env, window, (x + 90, y + 10))
 
 
 def picture_when(env, window, ready):
     """Screenshots of the window until ready(picture) holds or TIMEOUT has passed (the window
     draws a change a moment after what caused it); the last one, which the checks then judge."""
-    deadline = time.time() + TIMEOUT
-    picture = Picture(env, window)
-    while not ready(picture) and time.time() < deadline:
-        time.sleep(0.2)
-        picture = Picture(env, window)
-    return picture
+    pictures = []
+
+    def shown():
+        pictures.append(Picture(env, window))
+        return ready(pictures[-1])
+
+    poll(shown, TIMEOUT)
+    return pictures[-1]
 
 
 def pointer_away(env, window):
@@ -155,7 +150,7 @@ def mark_fields(env, window):
     (refused: red); the window once both marks show."""
     type_into(env, window, "m_adres", "999")
     type_into(env, window, "m_change", "x")
-    xdotool(env, "mousemove", "--window", window, *map(str, SAVE_SETTINGS), "click", "1")
+    click(env, window, places.middle(places.SAVE_SETTINGS))
     pointer_away(env, window)
     return picture_when(env, window, lambda p: p.field("m_adres")[0] == CORRECTED
                         and p.field("m_change")[0] == REFUSED)
@@ -174,25 +169,14 @@ def check_field(picture, name, when, mark=None, base=None):
     return ratio
 
 
-class Tool:
-    """A copy of the executable in a folder of its own, with config.ini beside it."""
-
-    def __init__(self, tarvik, work, name, config):
-        self.folder = os.path.join(work, name)
-        os.mkdir(self.folder)
-        self.exe = os.path.join(self.folder, "tarvik")
-        shutil.copy2(tarvik, self.exe)
-        with open(os.path.join(self.folder, "config.ini"), "w") as f:
-            f.write(config)
-
-
 def marks_in_theme(tarvik, work, display, theme, extra_env, language, shots):
     config_home = os.path.join(work, f"config-{theme}-{language}")
     os.mkdir(config_home)
     if theme == "Breeze Dark":
         write_kdeglobals(config_home, BREEZE_DARK)
     env = session_env(display, XDG_CONFIG_HOME=config_home, **extra_env)
-    tool = Tool(tarvik, work, f"{theme}-{language}".replace(" ", "-"), LANGUAGES[language])
+    tool = portable_copy(tarvik, work, f"{theme}-{language}".replace(" ", "-"),
+                         LANGUAGES[language])
     program = Program([tool.exe], env)
     try:
         window = wait_for_window(env, program)
@@ -212,7 +196,6 @@ def marks_in_theme(tarvik, work, display, theme, extra_env, language, shots):
         program.stop()
 
 
-
 def announce_colour_scheme(env, scheme):
     """What the desktop's settings portal sends when the KDE colour scheme changes."""
     r = subprocess.run(["dbus-send", "--session", "--type=signal",
@@ -226,59 +209,55 @@ def announce_colour_scheme(env, scheme):
 
 
 def theme_switched_while_running(tarvik, work, display):
+    """Breeze (light): fields marked and one mark cleared with a click; then kdeglobals turns
+    to Breeze Dark and the change is announced on a private session bus: every field must
+    follow the new theme."""
     config_home = os.path.join(work, "config-switch")
     os.mkdir(config_home)
     write_kdeglobals(config_home, BREEZE)
-    bus, address = start_session_bus(work)
-    env = session_env(display, XDG_CONFIG_HOME=config_home, **KDE_ENV)
-    env["DBUS_SESSION_BUS_ADDRESS"] = address
-    tool = Tool(tarvik, work, "switch", LANGUAGES["English"])
-    program = Program([tool.exe], env)
-    try:
-        window = wait_for_window(env, program)
-        light_base = rgb(BREEZE["Colors:View"]["BackgroundNormal"])
-        check_field(mark_fields(env, window), "m_adres", "Breeze, marked", mark=CORRECTED)
-        # Back to normal with a click: the theme's background again.
-        click_field(env, window, "m_adres")
-        pointer_away(env, window)
-        cleared = picture_when(env, window, lambda p: p.field("m_adres")[0] != CORRECTED)
-        check_field(cleared, "m_adres", "Breeze, mark cleared", base=light_base)
+    with session_bus(work) as address:
+        env = session_env(display, XDG_CONFIG_HOME=config_home, DBUS_SESSION_BUS_ADDRESS=address,
+                          **KDE_ENV)
+        tool = portable_copy(tarvik, work, "switch", LANGUAGES["English"])
+        program = Program([tool.exe], env)
+        try:
+            window = wait_for_window(env, program)
+            mark_and_clear(env, window)
+            write_kdeglobals(config_home, BREEZE_DARK)
+            announce_colour_scheme(env, "BreezeDark")
+            dark_base = rgb(BREEZE_DARK["Colors:View"]["BackgroundNormal"])
+            after = picture_when(env, window, lambda p: p.field("m_timeout")[0] == dark_base)
+            when = "switched to Breeze Dark"
+            check_field(after, "m_timeout", when, base=dark_base)
+            check_field(after, "m_adres", when + " (mark cleared before)", base=dark_base)
+            check_field(after, "m_change", when, mark=REFUSED)
+            if program.ended():
+                fail("the window ended during the switch: " + program.end_report())
+        finally:
+            program.stop()
 
-        write_kdeglobals(config_home, BREEZE_DARK)
-        announce_colour_scheme(env, "BreezeDark")
-        dark_base = rgb(BREEZE_DARK["Colors:View"]["BackgroundNormal"])
-        after = picture_when(env, window, lambda p: p.field("m_timeout")[0] == dark_base)
-        when = "switched to Breeze Dark"
-        check_field(after, "m_timeout", when, base=dark_base)
-        check_field(after, "m_adres", when + " (mark cleared before)", base=dark_base)
-        check_field(after, "m_change", when, mark=REFUSED)
-        if program.ended():
-            fail("the window ended during the switch: " + program.end_report())
-    finally:
-        program.stop()
-        bus.terminate()
-        bus.wait(timeout=10)
+
+def mark_and_clear(env, window):
+    light_base = rgb(BREEZE["Colors:View"]["BackgroundNormal"])
+    check_field(mark_fields(env, window), "m_adres", "Breeze, marked", mark=CORRECTED)
+    # Back to normal with a click: the theme's background again.
+    click_field(env, window, "m_adres")
+    pointer_away(env, window)
+    cleared = picture_when(env, window, lambda p: p.field("m_adres")[0] != CORRECTED)
+    check_field(cleared, "m_adres", "Breeze, mark cleared", base=light_base)
 
 
 def main():
     tarvik = sys.argv[1]
-    for tool in ("Xvfb", "xdotool", "import", "dbus-daemon", "dbus-send"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    shots = os.environ.get("TARVIK_THEME_SHOTS", work)
-    xvfb, display = start_xvfb()
-    try:
+    need_tools("Xvfb", "xdotool", "import", "dbus-daemon", "dbus-send")
+    with scratch_folder() as work, xvfb() as display:
+        shots = os.environ.get("TARVIK_THEME_SHOTS", work)
         themes = [("light", {}), ("Breeze Dark", KDE_ENV), ("Adwaita dark", GTK_ENV)]
         for theme, extra_env in themes:
             for language in LANGUAGES:
                 marks_in_theme(tarvik, work, display, theme, extra_env, language, shots)
         theme_switched_while_running(tarvik, work, display)
         print("PASS: the marks and the fields read in every theme and after a switch")
-    finally:
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

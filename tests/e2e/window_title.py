@@ -7,43 +7,32 @@ Each start runs a copy of the executable in a folder of its own, so config.ini b
 the test's.
 """
 import os
-import shutil
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import (CAPTION, Program, expect_title, fail, geometry,  # noqa: E402
-                         placed_by_program, screenshot, session_env, start_xvfb,
-                         wait_for_window, xdotool)
+from tarvik_test import places
+from tarvik_test.checks import fail, need_tools
+from tarvik_test.portable import portable_copy
+from tarvik_test.processes import Program, as_user, scratch_folder
+from tarvik_test.x11 import (CAPTION, click, expect_title, geometry, placed_by_program,
+                             screenshot, session_env, wait_for_window, xdotool, xvfb)
 
 ERROR_BOX_TITLE = "Tarvik-MODBUS PC"
 SERVICE = {"pl": CAPTION + "   WERSJA SERWISOWA !!!", "en": CAPTION + "   SERVICE VERSION !!!"}
 NOBODY = 65534
-# The language picker in the status bar: the bar at (0, 513), the picker 115 pixels from its
-# right end and 2 below its top, 100 x 22.
-PICKER = ("600", "526")
 
 
 class Tool:
-    """One start of a copy of the executable, in a folder of its own."""
+    """One start of a portable copy of the executable."""
 
     def __init__(self, tarvik, work, name, config=None):
-        self.folder = os.path.join(work, name)
-        os.mkdir(self.folder)
-        self.exe = os.path.join(self.folder, "tarvik")
-        shutil.copy2(tarvik, self.exe)
-        if config is not None:
-            with open(os.path.join(self.folder, "config.ini"), "w") as f:
-                f.write(config)
+        copy = portable_copy(tarvik, work, name, config)
+        self.folder, self.exe = copy.folder, copy.exe
         self.proc = None
 
-    def start(self, env, args=(), as_user=None):
+    def start(self, env, args=(), user=None):
         command = [self.exe, *args]
-        if as_user is not None:
-            command = ["setpriv", f"--reuid={as_user}", f"--regid={as_user}", "--clear-groups",
-                       *command]
-        self.proc = Program(command, env)
+        self.proc = Program(command if user is None else as_user(user, command), env)
         return self
 
     def stop(self):
@@ -53,7 +42,7 @@ class Tool:
 
 def pick_language(env, window, key):
     """Opens the picker with a click and takes its first (Home) or last (End) entry."""
-    xdotool(env, "mousemove", "--window", window, *PICKER, "click", "1")
+    click(env, window, places.middle(places.LANGUAGE_PICKER))
     time.sleep(0.5)
     xdotool(env, "key", key, "Return")
     time.sleep(0.5)
@@ -134,25 +123,14 @@ def service_title(tarvik, env, work):
 
 def main():
     tarvik = os.path.abspath(sys.argv[1])
-    for tool in ("Xvfb", "xdotool", "xprop", "xwininfo", "import", "setpriv"):
-        if shutil.which(tool) is None:
-            fail(f"{tool} is not installed (scripts/setup.sh test installs it)")
-    work = tempfile.mkdtemp()
-    os.chmod(work, 0o755)  # the first start runs as another user
-    xvfb, display = start_xvfb()
-    env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"))
-    try:
+    need_tools("Xvfb", "xdotool", "xprop", "xwininfo", "import", "setpriv")
+    # The first start runs as another user.
+    with scratch_folder(mode=0o755) as work, xvfb() as display:
+        env = session_env(display, XDG_CONFIG_HOME=os.path.join(work, "config"))
         first_start_nothing_writable(tarvik, env, work)
         title_through_language_switches(tarvik, env, work)
         service_title(tarvik, env, work)
         print("PASS: the window system shows the caption exactly")
-    finally:
-        xvfb.terminate()
-        xvfb.wait(timeout=10)
-        for root, dirs, _ in os.walk(work):
-            for d in dirs:
-                os.chmod(os.path.join(root, d), 0o755)
-        shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":

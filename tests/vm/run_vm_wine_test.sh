@@ -64,6 +64,7 @@ CLI_EXE='$cli_exe'
 UHID_DISPLAY='$uhid_display'
 GADGET_DISPLAY='$gadget_display'
 WINDOW_SCRIPT='$here/vm_wine_window.py'
+export PYTHONPATH='$checkout/tests/python'
 TARVIK_VM_WINE_STEPS='${TARVIK_VM_WINE_STEPS:-}'
 EOF
 

@@ -13,7 +13,7 @@ display is unplugged meanwhile: the window says "Disconnected" (the waiting writ
 plugged in again it says "Connected" and a read is answered.
 
 The connection panel's text comes from the tool's log ("connection: ..."), the buttons are
-clicked with xdotool on the prefix's X server (see wine_session.py).
+clicked with xdotool on the prefix's X server (see tarvik_test/wine.py).
 
 Usage: vm_wine_window.py replug WINE_RUN TARVIK_EXE UHID_DISPLAY
        vm_wine_window.py gadget-stuck WINE_RUN TARVIK_EXE GADGET_PID
@@ -24,16 +24,13 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "e2e"))
-sys.path.insert(0, os.path.join(HERE, "..", "wine"))
-from x11_session import fail, xdotool  # noqa: E402
-import wine_session  # noqa: E402
-from wine_session import READ_SETTINGS, SAVE_SETTINGS, click_point, portable_window  # noqa: E402
+from tarvik_test.checks import fail, wait_until
+from tarvik_test.places import READ_SETTINGS, SAVE_SETTINGS
+from tarvik_test.wine import click_control, portable_window
 
 # The machine is emulated: the window's first start there (Qt's libraries read over 9p, Wine's
-# desktop process started) takes over a minute.
-wine_session.WINE_TIMEOUT = 240
+# desktop process started) takes over a minute. Every wait for the window and the display.
+VM_TIMEOUT = 240
 
 
 # The window in English, at the screen's corner.
@@ -47,15 +44,16 @@ class UhidDisplay:
         self.log_path = "/tmp/window-display.log"
         with open(self.log_path, "wb") as log:
             self.proc = subprocess.Popen([exe], stdout=log, stderr=subprocess.STDOUT)
-        deadline = time.time() + wine_session.WINE_TIMEOUT
-        while time.time() < deadline:
+        def ready():
             if self.log().startswith("ready "):
-                print("display: " + self.log().strip())
-                return
+                return True
             if self.proc.poll() is not None:
-                break
-            time.sleep(0.1)
-        fail(f"the display did not become ready: {self.log()}")
+                fail(f"the display ended before it was ready: {self.log()}")
+            return False
+
+        wait_until(ready, VM_TIMEOUT, lambda: f"the display did not become ready: {self.log()}",
+                   interval=0.1)
+        print("display: " + self.log().strip())
 
     def log(self):
         with open(self.log_path, "rb") as f:
@@ -67,11 +65,11 @@ class UhidDisplay:
         print("display unplugged")
 
 
-def click(env, window, program, point, name, answered=True):
+def click(env, window, program, button, name, answered=True):
     """Clicks a button and waits until it has sent its command and, when answered, until the
     display's answer has been handled."""
     since = program.mark()
-    xdotool(env, "mousemove", "--window", window, *click_point(env, window, point), "click", "1")
+    click_control(env, window, button)
     program.expect_log("command sent:", what=f'"{name}" sent nothing', since=since)
     if answered:
         program.expect_log("answer dispatched:", what=f'"{name}" was not answered', since=since)
@@ -95,7 +93,8 @@ def replug(wine_run, exe, uhid_display):
     display = UhidDisplay(uhid_display)
     try:
         started = time.time()
-        with portable_window(wine_run, exe, [], CONFIG_INI) as (program, window, env):
+        with portable_window(wine_run, exe, [], CONFIG_INI, VM_TIMEOUT) as (program, window,
+                                                                           env):
             print(f"window mapped {time.time() - started:.1f} s after the start")
             program.expect_log("connection: Connected", what="the window did not connect")
             click(env, window, program, READ_SETTINGS, "Read settings")
@@ -122,7 +121,7 @@ def replug(wine_run, exe, uhid_display):
 
 def gadget_stuck(wine_run, exe, gadget_pid):
     gadget = int(gadget_pid)
-    with portable_window(wine_run, exe, [], CONFIG_INI) as (program, window, env):
+    with portable_window(wine_run, exe, [], CONFIG_INI, VM_TIMEOUT) as (program, window, env):
         program.expect_log("connection: Connected", what="the window did not connect over USB")
         click(env, window, program, READ_SETTINGS, "Read settings")
         os.kill(gadget, signal.SIGUSR1)  # takes no more reports

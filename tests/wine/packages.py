@@ -16,11 +16,9 @@ import shutil
 import subprocess
 import sys
 import tempfile
-import time
 import zipfile
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from x11_session import fail  # noqa: E402
+from tarvik_test.checks import fail, wait_until
 
 EXPECTED = {
     "tarvik.exe", "tarvik-cli.exe", "tarvik-emulator.dll",
@@ -91,15 +89,6 @@ def check_zip(wine_run, zip_path, objdump, work):
     print("tarvik-cli.exe from the unpacked zip loads its emulator module")
 
 
-def wait_for(predicate, what, timeout=120):
-    deadline = time.time() + timeout
-    while time.time() < deadline:
-        if predicate():
-            return
-        time.sleep(0.5)
-    fail(what)
-
-
 def check_installer(wine_run, installer):
     drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
     target = os.path.join(drive_c, "Program Files", "Tarvik-MODBUS PC")
@@ -108,8 +97,8 @@ def check_installer(wine_run, installer):
     r = subprocess.run([wine_run, installer, "/S"], capture_output=True, timeout=300)
     if r.returncode != 0:
         fail(f"the installer ended with {r.returncode}: {r.stderr!r}")
-    wait_for(lambda: os.path.exists(os.path.join(target, "Uninstall.exe")),
-             "the installer left no uninstaller")
+    wait_until(lambda: os.path.exists(os.path.join(target, "Uninstall.exe")), 120,
+               "the installer left no uninstaller", interval=0.5)
     for name in ("tarvik.exe", "tarvik-cli.exe", "tarvik-emulator.dll", "Qt6Widgets.dll", "platforms/qwindows.dll",
                  "translations/qtbase_pl.qm"):
         if not os.path.exists(os.path.join(target, name)):
@@ -121,8 +110,9 @@ def check_installer(wine_run, installer):
     r = subprocess.run([wine_run, os.path.join(target, "Uninstall.exe"), "/S"],
                        capture_output=True, timeout=300)
     # The uninstaller runs from a copy of itself and returns at once.
-    wait_for(lambda: not os.path.exists(os.path.join(target, "tarvik.exe"))
-             and not os.path.exists(menu), "the uninstaller left the program or its menu entry")
+    wait_until(lambda: not os.path.exists(os.path.join(target, "tarvik.exe"))
+               and not os.path.exists(menu), 120,
+               "the uninstaller left the program or its menu entry", interval=0.5)
     left = [os.path.relpath(os.path.join(d, f), target)
             for d, _, files in os.walk(target) for f in files]
     if left:

@@ -12,18 +12,17 @@ Usage: wine_emulator.py WINE_RUN TARVIK_EXE RELAY_EXE
 import json
 import os
 import select
-import shutil
 import subprocess
 import sys
-import tempfile
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import CAPTION, fail, xdotool  # noqa: E402
-from wine_session import (READ_SETTINGS, WINE_TIMEOUT, Program, click_point,  # noqa: E402
-                          find_window_by_title, prefix_display)
-
+from tarvik_test import emulator as display
+from tarvik_test import places
+from tarvik_test.checks import fail
+from tarvik_test.processes import scratch_folder
+from tarvik_test.wine import (WINE_TIMEOUT, WineProgram, click_control, find_window_by_title,
+                              prefix_display)
+from tarvik_test.x11 import CAPTION
 
 
 class Relay:
@@ -62,44 +61,45 @@ class Relay:
 
 def main():
     wine_run, exe, relay_exe = sys.argv[1:4]
-    work = tempfile.mkdtemp()
-    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
-    name = f"tarvik-emulator-{os.getpid()}"
-    relay = Relay(wine_run, relay_exe, name, env)
-    program = None
-    try:
-        if relay.line() != "listening":
-            fail("the relay did not open its named pipe")
-        # The pipe's full name; a bare NAME is completed to the same by Qt.
-        program = Program(wine_run, exe, ["--emulator", "\\\\.\\pipe\\" + name], env, work)
-        window = find_window_by_title(env, CAPTION, program)
-        relay.send({"type": "plug", "id": "d1", "product": "Orvalin", "vendor_id": 4660,
-                    "product_id": 22136, "input_report_length": 65,
-                    "output_report_length": 65, "read_write": True})
-        program.expect_log("display at virtual-", "taken", what="the emulated display was not taken")
-        xdotool(env, "mousemove", "--window", window, *click_point(env, window, READ_SETTINGS),
-                "click", "1")
-        line = relay.line()
-        if line is None:
-            fail(f"no output report arrived after the click; the tool's log:\n{program.log()}")
-        expected = {"type": "output", "id": "d1", "report": "01" + "01" + "00" * 63}
-        if json.loads(line) != expected:
-            fail(f"unexpected output line: {line}")
-        print("ReadSettings frame arrived through the named pipe")
-        relay.send({"type": "input", "id": "d1", "report": "0106" + "37" + "00" * 62})
-        program.expect_log("answer dispatched: 06 37", what="the answer was not handled")
-        relay.send({"type": "unplug", "id": "d1"})
-        time.sleep(1.0)
-        relay.close()
-        time.sleep(1.0)
-        if program.proc.poll() is not None:
-            fail(f"the tool ended when the emulator went away; its log:\n{program.log()}")
-        print("PASS: the window drove the emulated display over a named pipe")
-    finally:
-        if program is not None:
-            program.stop()
-        relay.stop()
-        shutil.rmtree(work, ignore_errors=True)
+    with scratch_folder() as work:
+        env = dict(os.environ, DISPLAY=prefix_display(wine_run))
+        name = f"tarvik-emulator-{os.getpid()}"
+        relay = Relay(wine_run, relay_exe, name, env)
+        started = []
+        try:
+            through_relay(wine_run, exe, relay, name, env, work, started)
+        finally:
+            for program in started:
+                program.stop()
+            relay.stop()
+
+
+def through_relay(wine_run, exe, relay, name, env, work, started):
+    """The window started against the relay's pipe (and put in started) and driven through it."""
+    if relay.line() != "listening":
+        fail("the relay did not open its named pipe")
+    # The pipe's full name; a bare NAME is completed to the same by Qt.
+    program = WineProgram(wine_run, exe, ["--emulator", "\\\\.\\pipe\\" + name], env, work)
+    started.append(program)
+    window = find_window_by_title(env, CAPTION, program)
+    relay.send(display.plug())
+    program.expect_log("display at virtual-", "taken", what="the emulated display was not taken")
+    click_control(env, window, places.READ_SETTINGS)
+    line = relay.line()
+    if line is None:
+        fail(f"no output report arrived after the click; the tool's log:\n{program.log()}")
+    if json.loads(line) != display.command(display.READ_SETTINGS):
+        fail(f"unexpected output line: {line}")
+    print("ReadSettings frame arrived through the named pipe")
+    relay.send(display.answer(display.READ_CONTRAST, 0x37))
+    program.expect_log("answer dispatched: 06 37", what="the answer was not handled")
+    relay.send(display.unplug())
+    time.sleep(1.0)
+    relay.close()
+    time.sleep(1.0)
+    if program.ended():
+        fail(f"the tool ended when the emulator went away; its log:\n{program.log()}")
+    print("PASS: the window drove the emulated display over a named pipe")
 
 
 if __name__ == "__main__":

@@ -13,12 +13,9 @@ Usage: wine_session_end.py WINE_RUN TARVIK_EXE
 import os
 import subprocess
 import sys
-import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import fail  # noqa: E402
-from wine_session import WINE_TIMEOUT, portable_window  # noqa: E402
+from tarvik_test.checks import fail, wait_until
+from tarvik_test.wine import WINE_TIMEOUT, portable_window
 
 BEFORE = b"[Options]\r\nScreenTop=0x64\r\nScreenLeft=0xC8\r\nLanguage=0x1\r\n"
 AFTER = b"[Options]\r\nScreenTop=100\r\nScreenLeft=200\r\nLanguage=1\r\n"
@@ -34,11 +31,8 @@ def main():
         ended = subprocess.run([os.path.abspath(wine_run), "wineboot", "--end-session"], env=env,
                                capture_output=True, text=True, timeout=WINE_TIMEOUT)
         print(f"wineboot --end-session ended with {ended.returncode}")
-        deadline = time.time() + WINE_TIMEOUT
-        while program.proc.poll() is None:
-            if time.time() > deadline:
-                fail(f"the window still runs after the session's end; its log:\n{program.log()}")
-            time.sleep(0.2)
+        wait_until(program.ended, WINE_TIMEOUT, lambda: "the window still runs after the "
+                   f"session's end; its log:\n{program.log()}")
         with open(ini, "rb") as f:
             text = f.read()
         if text != AFTER:

@@ -13,16 +13,15 @@ import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import fail, screenshot, xdotool  # noqa: E402
-from wine_session import (READ_SETTINGS, click_point, dark_pixels,  # noqa: E402
-                          portable_window)
+from tarvik_test import places
+from tarvik_test.checks import fail, wait_until
+from tarvik_test.wine import click_control, dark_pixels, portable_window
+from tarvik_test.x11 import screenshot
 
 # Inside the Master panel's polling interval edit (m_freq, 1000 at the start) and inside an
 # empty register address edit beside it: the inner parts, without the frames.
-INTERVAL_TEXT = (542, 146, 640, 161)
-EMPTY_FIELD = (90, 160, 205, 175)
+INTERVAL_TEXT = places.inside("m_freq")
+EMPTY_FIELD = places.inside("m1_reg", top=4, bottom=2)
 
 
 def main():
@@ -40,18 +39,14 @@ def main():
             fail(f"the interval field's text is not drawn ({drawn} dark pixels, "
                  f"{empty} in an empty field)")
         since = program.mark()
-        xdotool(env, "mousemove", "--window", window, *click_point(env, window, READ_SETTINGS),
-                "click", "1")
+        click_control(env, window, places.READ_SETTINGS)
         program.expect_log("command sent: 01", what="no ReadSettings after the click",
                            since=since)
         program.expect_log("answer dispatched: 01", what="the display's answer was not handled",
                            since=since)
         # The answer shows: the status bar's message changes.
-        deadline = time.time() + 10
-        while screenshot(env, window) == before:
-            if time.time() > deadline:
-                fail("the window looks the same after the display answered")
-            time.sleep(0.2)
+        wait_until(lambda: screenshot(env, window) != before, 10,
+                   "the window looks the same after the display answered")
         print("the window changed after the answer")
         if not os.path.exists(os.path.join(os.path.dirname(program.exe), "config.ini")):
             fail("no config.ini beside the executable in a folder that may be written")

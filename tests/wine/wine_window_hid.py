@@ -8,14 +8,11 @@ need a real Windows machine.
 
 Usage: wine_window_hid.py WINE_RUN TARVIK_EXE
 """
-import os
 import sys
 import time
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from x11_session import fail  # noqa: E402
-from wine_session import portable_window  # noqa: E402
+from tarvik_test.checks import fail
+from tarvik_test.wine import portable_window
 
 
 def main():
