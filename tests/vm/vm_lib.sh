@@ -22,7 +22,11 @@
 #   vm_lib_init wine WINE_RUN CLI_EXE UHID_DISPLAY GADGET_DISPLAY
 #       the Linux build's display programs; tarvik-cli.exe through wine_run.sh with the link's
 #       log on (a check watches it hand over its reports); files named through drive Z:
-# Every wait is bounded.
+# Its functions, each described where it is defined: wait_until, wait_ready; start_display,
+# stop_display, with_display; gadget_create, gadget_plug, gadget_unplug, gadget_hidraw,
+# gadget_start, gadget_stop, with_gadget; as_tool (Linux), cli, listed_as_display, and the
+# checks cli_list, cli_settings_roundtrip, cli_diag; steps, run_step, run_steps. Every wait is
+# bounded.
 
 vm_tab=$(printf '\t')
 vm_kind=
