@@ -1,8 +1,9 @@
 # The benchmark run of the test virtual machine (scripts/bench.sh vm): sourced by the init
-# script after the test steps, whose helpers it uses; its list replaces theirs. The figures are
-# the "BENCH ..." lines of vm_bench_link on the console.
+# script after the test steps, whose library (tests/vm/vm_lib.sh) it uses; its list of steps
+# replaces theirs. The figures are the "BENCH ..." lines of vm_bench_link on the console.
 
 step_bench_link() {
+  local rc
   start_display || return 1
   # The program's log goes to a file: the serial console would make every line cost
   # milliseconds of the window's thread, which a desktop's terminal or journal does not.
@@ -14,4 +15,4 @@ step_bench_link() {
   return $rc
 }
 
-STEPS=bench_link
+steps bench_link

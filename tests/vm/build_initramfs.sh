@@ -4,10 +4,10 @@
 # An ITEM is a program, which goes to /opt/tarvik/bin, or --same-path=FILE for a file that must
 # keep its path (a Qt plugin, where Qt looks for it).
 # The image holds busybox with its applet links, the kernel's hid, hid-generic and uhid modules
-# (with what they depend on, decompressed, and their load order), the init script and the check
-# steps of this folder, the items with every shared library that ldd names (the dynamic loader
-# included) at the same path, fontconfig's setup and the DejaVu fonts when an item draws with
-# QtGui, and /etc/vm_env with the sanitizer settings of the caller.
+# (with what they depend on, decompressed, and their load order), the init script, the check
+# steps of this folder and their library (vm_lib.sh), the items with every shared library that
+# ldd names (the dynamic loader included) at the same path, fontconfig's setup and the DejaVu
+# fonts when an item draws with QtGui, and /etc/vm_env with the sanitizer settings of the caller.
 # For the step that runs the udev rule on the real kernel: the modules of a USB HID device made
 # on the machine's own USB bus (dummy_hcd, a configfs gadget, usbhid), udevadm, the rules that
 # Debian's udev and systemd packages ship (at their paths) and the project's rule where its
@@ -117,8 +117,7 @@ cp "$here/../../packaging/70-tarvik.rules" "$root/usr/lib/udev/rules.d/"
 cp "${TARVIK_VM_INIT:-$here/vm_init.sh}" "$root/init"
 cp "$here/vm_boot.sh" "$root/etc/vm_boot.sh"
 cp "$here/vm_steps.sh" "$root/etc/vm_steps.sh"
-cp "$here/vm_gadget.sh" "$root/etc/vm_gadget.sh"
-cp "$here/vm_cli_checks.sh" "$root/etc/vm_cli_checks.sh"
+cp "$here/vm_lib.sh" "$root/etc/vm_lib.sh"
 # A benchmark run (scripts/bench.sh vm) names its own steps, which replace the list of the tests.
 if [ -n "${TARVIK_VM_STEPS_FILE:-}" ]; then cp "$TARVIK_VM_STEPS_FILE" "$root/etc/vm_extra_steps.sh"; fi
 chmod 755 "$root/init"

@@ -22,8 +22,7 @@ load_modules
 . /etc/vm_steps.sh
 # Steps a benchmark run brings along (build_initramfs.sh, TARVIK_VM_STEPS_FILE).
 if [ -f /etc/vm_extra_steps.sh ]; then . /etc/vm_extra_steps.sh; fi
-run_steps
-if [ "$steps_failed" -eq 0 ] && [ "$steps_passed" -gt 0 ]; then
+if run_steps; then
   finish "PASS ($steps_passed steps passed)"
 else
   echo "--- kernel messages"

@@ -1,78 +1,43 @@
+# shellcheck shell=dash
 # The check steps run inside the test virtual machine, one function per step; sourced by the
 # init script. Each step prints what it saw and returns 0 when its check passed, anything else
 # when it failed (a program missing from the image is a failure, never a skip). To
-# add a step, write step_NAME and put NAME into STEPS at the end of this file. The display is
-# tarvik-uhid-display (as root: it needs /dev/uhid); the tool side runs through vm_no_dac, so
-# that hidraw nodes are opened subject to their file modes as for any user (see vm_no_dac.cpp).
-# Every wait is bounded: steps run under `timeout`.
+# add a step, write step_NAME and put NAME into the list of `steps` at the end of this file. The
+# display is tarvik-uhid-display (as root: it needs /dev/uhid); the tool side runs through
+# vm_no_dac (as_tool), so that hidraw nodes are opened subject to their file modes as for any
+# user (see vm_no_dac.cpp). Every wait is bounded: steps run under `timeout`.
 
-steps_passed=0
-steps_failed=0
-display_pid=
-# The USB gadget's functions (gadget_create, gadget_plug, gadget_start, with_gadget, ...).
-. /etc/vm_gadget.sh
-# with_display, cli_settings_roundtrip and cli_diag.
-settings_arg=/tmp/settings.json
-. /etc/vm_cli_checks.sh
+# The displays, tarvik-cli, the checks both machines make and the run of the steps.
+# shellcheck source=vm_lib.sh
+. /etc/vm_lib.sh
+vm_lib_init linux
 
-# Starts the display with the given options and waits until it says it is ready.
-start_display() {
-  tarvik-uhid-display "$@" >/tmp/display.log 2>&1 &
-  display_pid=$!
-  tries=0
-  until grep -q '^ready ' /tmp/display.log; do
-    if ! kill -0 "$display_pid" 2>/dev/null || [ "$tries" -ge 300 ]; then
-      echo "display did not become ready:"
-      sed 's/^/  display: /' /tmp/display.log
-      stop_display
-      return 1
-    fi
-    tries=$((tries + 1))
-    usleep 100000
-  done
-  sed 's/^/  display: /' /tmp/display.log
-}
-
-stop_display() {
-  [ -n "$display_pid" ] || return 0
-  kill -TERM "$display_pid" 2>/dev/null
-  wait "$display_pid" 2>/dev/null
-  display_pid=
-}
-
-# Runs a program of the tool side, bounded in time and without the file-mode override.
-as_tool() {
-  timeout 120 vm_no_dac "$@"
+# The display's lines about its unplugs and re-plugs after the first "ready".
+display_replugs() {
+  sed 's/^/  display: /' "$display_log" | grep -E 'unplugged|ready' | tail -n +2
 }
 
 # --- Steps of the link layer ---
 
-step_link_connect_replug() {
-  start_display --unplug-after 3000 --replug-after 1500 || return 1
-  as_tool vm_link_check connect-replug
+# link_with "DISPLAY OPTIONS" CHECK: vm_link_check CHECK against a display started with the
+# options, and the display's re-plugs after it.
+link_with() {
+  local rc
+  # shellcheck disable=SC2086 # the options are words
+  start_display $1 || return 1
+  as_tool vm_link_check "$2"
   rc=$?
-  sed 's/^/  display: /' /tmp/display.log | grep -E 'unplugged|ready' | tail -n +2
+  display_replugs
   stop_display
   return $rc
 }
 
-step_link_stop() {
-  start_display || return 1
-  as_tool vm_link_check stop
-  rc=$?
-  stop_display
-  return $rc
-}
-
-step_link_burst() {
-  start_display || return 1
-  as_tool vm_link_check burst
-  rc=$?
-  stop_display
-  return $rc
-}
+step_link_connect_replug() { link_with "--unplug-after 3000 --replug-after 1500" connect-replug; }
+step_link_stop() { link_with "" stop; }
+step_link_burst() { link_with "" burst; }
 
 step_link_no_access() {
+  local rc
   start_display --no-access || return 1
   ls -l /dev/hidraw* | sed 's/^/  /'
   as_tool vm_link_check no-access
@@ -81,22 +46,7 @@ step_link_no_access() {
   return $rc
 }
 
-# --- Steps of tarvik-cli ---
-
-# Runs tarvik-cli with a generous answer time-out; its output is indented into the log and kept
-# in /tmp/cli.out (standard output) for the step to look at.
-cli() {
-  as_tool tarvik-cli --timeout 10000 "$@" >/tmp/cli.out 2>/tmp/cli.err
-  rc=$?
-  echo "  \$ tarvik-cli $* -> exit $rc"
-  sed 's/^/    /' /tmp/cli.out /tmp/cli.err
-  return $rc
-}
-
-cli_list() {
-  cli list || return 1
-  grep -qE "^/dev/hidraw[0-9]+	display	read/write	Orvalin$" /tmp/cli.out
-}
+# --- Steps of tarvik-cli (cli, cli_list, cli_settings_roundtrip and cli_diag: vm_lib.sh)
 
 cli_baud() {
   cli baud set 19200 || return 1
@@ -108,8 +58,20 @@ cli_contrast() {
   cli contrast set 55 || return 1
   cli contrast get || return 1
   [ "$(cat /tmp/cli.out)" = 55 ] || return 1
+  # Refused as a bad value (exit 5), not clamped.
   cli contrast set 101
-  [ "$rc" -eq 5 ] # refused as a bad value, not clamped
+  [ $? -eq 5 ]
+}
+
+# A display without access: listed as such, and a command ends with exit 3.
+cli_no_access() {
+  local listed got
+  cli list
+  listed_as_display "no access"
+  listed=$?
+  cli settings get
+  got=$?
+  [ "$listed" -eq 0 ] && [ "$got" -eq 3 ]
 }
 
 step_cli_list() { with_display cli_list; }
@@ -118,16 +80,13 @@ step_cli_baud() { with_display cli_baud; }
 step_cli_contrast() { with_display cli_contrast; }
 step_cli_diag() { with_display cli_diag; }
 
-# A display without access: listed as such, and a command ends with exit 3.
 step_cli_no_access() {
+  local rc
   start_display --no-access || return 1
-  cli list
-  grep -qE "^/dev/hidraw[0-9]+	display	no access	Orvalin$" /tmp/cli.out
-  listed=$?
-  cli settings get
-  got=$rc
+  cli_no_access
+  rc=$?
   stop_display
-  [ "$listed" -eq 0 ] && [ "$got" -eq 3 ]
+  return $rc
 }
 
 # --- The window, headless (QT_QPA_PLATFORM=offscreen) ---
@@ -136,10 +95,10 @@ step_cli_no_access() {
 # window_with "DISPLAY OPTIONS" CHECK ARGS... (the word PID among the arguments becomes the
 # display's process id, for checks that ask it to re-plug with SIGUSR1).
 window_with() {
+  local a args="" rc
   # shellcheck disable=SC2086 # the options are words
   start_display $1 || return 1
   shift
-  args=
   for a in "$@"; do
     [ "$a" = PID ] && a=$display_pid
     args="$args $a"
@@ -147,7 +106,7 @@ window_with() {
   # shellcheck disable=SC2086
   as_tool vm_window_check $args
   rc=$?
-  sed 's/^/  display: /' /tmp/display.log | grep -E 'unplugged|ready' | tail -n +2
+  display_replugs
   stop_display
   return $rc
 }
@@ -178,7 +137,6 @@ step_window_idle() {
   window_with "" idle
 }
 
-
 # --- The udev rule, with udevadm on the real kernel ---
 # A uhid device has no USB parent, so nothing carries a USB product string for the rule's
 # ATTRS{product} to look at. The rule is run against a USB HID device made on the machine's
@@ -189,6 +147,7 @@ step_window_idle() {
 # tagged it for uaccess (CURRENT_TAGS) and the seat rules then applied uaccess to it, 1 when
 # not, 2 when the case could not be run.
 udev_grants_access() {
+  local node rc
   gadget_plug "$1" || return 2
   node=$(gadget_hidraw)
   # A fresh device each time: no tags remembered in udev's database from an earlier case.
@@ -207,6 +166,7 @@ udev_grants_access() {
 # The file number of our rule is below that of the rule file that applies uaccess to what
 # carries the tag (73-seat-late.rules of systemd): udev runs the files in that order.
 step_udev_rule_order() {
+  local ours appliers n m f
   ours=$(ls /usr/lib/udev/rules.d/*tarvik*.rules)
   appliers=$(grep -l 'RUN{builtin}+="uaccess"' /lib/udev/rules.d/*.rules /usr/lib/udev/rules.d/*.rules 2>/dev/null)
   # shellcheck disable=SC2086 # one file a word
@@ -221,8 +181,8 @@ step_udev_rule_order() {
 
 step_udev_rule() {
   mkdir -p /run/udev
+  local ok=0 other
   gadget_create || { echo "  the USB gadget could not be made"; return 1; }
-  ok=0
   udev_grants_access "Orvalin" || { echo "  FAIL: the display is not given access"; ok=1; }
   for other in "orvalin" "Orvalin " "USB Keyboard"; do
     udev_grants_access "$other"
@@ -247,25 +207,9 @@ step_gadget_window_settings() { with_gadget as_tool vm_window_check gadget-setti
 step_gadget_window_stall() { with_gadget gadget_window gadget-stall; }
 step_gadget_window_unplug() { with_gadget gadget_window gadget-unplug; }
 
-STEPS="link_connect_replug link_no_access link_stop link_burst
-  window_connect_replug
-  window_quick_replug_held window_quick_replug_no_access window_change_event window_idle
-  cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access
-  udev_rule_order udev_rule
-  gadget_cli_settings gadget_window_settings gadget_window_stall gadget_window_unplug"
-
-run_step() {
-  name=$1
-  echo "VM-STEP $name: start"
-  "step_$name"
-  case $? in
-    0) echo "VM-STEP $name: PASS"; steps_passed=$((steps_passed + 1)) ;;
-    *) echo "VM-STEP $name: FAIL"; steps_failed=$((steps_failed + 1)) ;;
-  esac
-}
-
-run_steps() {
-  for s in $STEPS; do
-    run_step "$s"
-  done
-}
+steps link_connect_replug link_no_access link_stop link_burst \
+  window_connect_replug \
+  window_quick_replug_held window_quick_replug_no_access window_change_event window_idle \
+  cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access \
+  udev_rule_order udev_rule \
+  gadget_cli_settings gadget_window_settings gadget_window_stall gadget_window_unplug

@@ -14,9 +14,10 @@ set -u
 export HOME=/root LANG=C.UTF-8 PATH=/usr/local/bin:/usr/bin:/bin:/usr/sbin:/sbin
 # The prefix made on the build machine, copied into this machine's memory (tmpfs): Wine writes it.
 export TARVIK_WINEPREFIX=/tmp/prefix
-steps_passed=0
-steps_failed=0
-display_pid=
+# The displays, tarvik-cli.exe, the checks both machines make and the run of the steps.
+# shellcheck source=vm_lib.sh
+. "$(dirname "$0")/vm_lib.sh"
+vm_lib_init wine "$WINE_RUN" "$CLI_EXE" "$UHID_DISPLAY" "$GADGET_DISPLAY" || exit 1
 
 # --- Set-up: udev (Wine's bus driver learns of hidraw nodes from it), the prefix, the X server.
 
@@ -35,98 +36,42 @@ setup() {
   WINEPREFIX=$TARVIK_WINEPREFIX "$WINE_SERVER" -p || return 1
 }
 
-# --- The uhid display (tarvik-uhid-display of the Linux build).
-
-start_display() {
-  "$UHID_DISPLAY" "$@" >/tmp/display.log 2>&1 &
-  display_pid=$!
-  for _ in $(seq 300); do
-    if grep -q '^ready ' /tmp/display.log; then
-      sed 's/^/  display: /' /tmp/display.log
-      # udev has told Wine of the new node once its queue is empty.
-      udevadm settle --timeout=30
-      return 0
-    fi
-    kill -0 "$display_pid" 2>/dev/null || break
-    sleep 0.1
-  done
-  echo "  the display did not become ready:"
-  sed 's/^/  display: /' /tmp/display.log
-  stop_display
-  return 1
-}
-
-stop_display() {
-  [ -n "$display_pid" ] || return 0
-  kill -TERM "$display_pid" 2>/dev/null
-  wait "$display_pid" 2>/dev/null
-  display_pid=
-}
-
-# --- tarvik-cli.exe
-
-# with_display, cli_settings_roundtrip and cli_diag, shared with the Linux machine's steps.
-settings_arg='Z:\tmp\settings.json'
-# shellcheck source=vm_cli_checks.sh
-. "$(dirname "$0")/vm_cli_checks.sh"
-
-# Runs tarvik-cli.exe with a generous answer time-out; standard output (line ends made Linux's)
-# goes to /tmp/cli.out for the step to look at, and into the log indented.
-cli() {
-  QT_LOGGING_RULES='tarvik.*=true' QT_FORCE_STDERR_LOGGING=1 timeout 120 \
-    "$WINE_RUN" "$CLI_EXE" --timeout 10000 "$@" >/tmp/cli.raw 2>/tmp/cli.err
-  rc=$?
-  tr -d '\r' </tmp/cli.raw >/tmp/cli.out
-  echo "  \$ tarvik-cli.exe $* -> exit $rc"
-  sed 's/^/    /' /tmp/cli.out
-  grep -vE '^(in|out|check-out|open) ' /tmp/cli.err | sed 's/^/    err: /'
-  return $rc
-}
+# --- tarvik-cli.exe against a uhid display (tarvik-uhid-display of the Linux build)
 
 # The display listed with read/write access; a second device whose name only begins with the
 # display's name is listed, but not as the display.
-cli_list() {
-  other_log=/tmp/other.log
-  "$UHID_DISPLAY" --product "Orvalin 2" --product-id 5679 >$other_log 2>&1 &
-  other=$!
-  for _ in $(seq 300); do grep -q '^ready ' $other_log && break; sleep 0.1; done
-  udevadm settle --timeout=30
-  cli list
-  rc=$?
-  kill -TERM $other 2>/dev/null
-  wait $other 2>/dev/null
-  [ $rc -eq 0 ] || return 1
-  grep -qE $'^[^\t]+\tdisplay\tread/write\tOrvalin$' /tmp/cli.out &&
-    grep -qE $'^[^\t]+\tother\t[^\t]+\tOrvalin 2$' /tmp/cli.out &&
+cli_list_beside_other() {
+  start_display --product "Orvalin 2" --product-id 5679 || return 1
+  cli_list || return 1
+  grep -qE $'^[^\t]+\tother\t[^\t]+\tOrvalin 2$' /tmp/cli.out &&
     [ "$(grep -c $'\tdisplay\t' /tmp/cli.out)" -eq 1 ]
 }
 
-step_cli_list() { with_display cli_list; }
+step_cli_list() { with_display cli_list_beside_other; }
 step_cli_settings() { with_display cli_settings_roundtrip; }
 step_cli_diag() { with_display cli_diag; }
 
-# --- The display over real USB: the gadget of vm_gadget.sh, answered by vm_gadget_display.
-# shellcheck source=vm_gadget.sh
-. "$(dirname "$0")/vm_gadget.sh"
+# --- The display over real USB: the gadget of vm_lib.sh, answered by vm_gadget_display.
+
+# Whether the link's log in /tmp/cli.err has a report handed to the system.
+report_handed_out() { grep -q '^tarvik.link: out ' /tmp/cli.err 2>/dev/null; }
 
 # Settings read over USB; then a write the display does not take (the gadget stalled: the
 # kernel's write waits for the USB time-out) and the display unplugged meanwhile: settings set
 # ends with "no answer" (4) or "write failed" (6) soon after, instead of waiting on.
 cli_stuck_write() {
+  local cli_pid unplugged rc took
   cli settings get || return 1
   cp /tmp/cli.out /tmp/settings.json
   kill -USR1 "$gadget_pid"
   cli settings set 'Z:\tmp\settings.json' &
   cli_pid=$!
   # Unplugged once the write has been handed to the system (and a little after).
-  for _ in $(seq 600); do
-    grep -q '^tarvik.link: out ' /tmp/cli.err 2>/dev/null && break
-    sleep 0.1
-  done
+  wait_until 600 report_handed_out || echo "  no report was handed to the system within 60 s"
   sleep 1
   kill -HUP "$gadget_pid"
   unplugged=$(date +%s)
-  wait $cli_pid
+  wait "$cli_pid"
   rc=$?
   took=$(($(date +%s) - unplugged))
   echo "  settings set ended $took s after the unplug, exit $rc"
@@ -148,6 +93,7 @@ wine_processes() {
 # link's lines: a removal the window was not told of was either never sent by udev (no "remove"
 # here) or lost on the way from Wine's bus driver to the window.
 step_window_replug() {
+  local monitor rc
   # The root is shared with the host: without this udevadm takes it for a chroot and refuses.
   SYSTEMD_IGNORE_CHROOT=1 stdbuf -oL udevadm monitor --kernel --udev \
     --subsystem-match=hidraw >/tmp/window-udev.log 2>&1 &
@@ -169,19 +115,12 @@ step_gadget_window_stuck_write() { with_gadget gadget_window_stuck; }
 
 # --- Steps
 
-STEPS="cli_list cli_settings cli_diag window_replug
-  gadget_cli_stuck_write gadget_window_stuck_write"
-
-run_step() {
-  echo "VM-STEP $1: start $(date +%T)"
-  if "step_$1"; then
-    echo "VM-STEP $1: PASS"
-    steps_passed=$((steps_passed + 1))
-  else
-    echo "VM-STEP $1: FAIL"
-    steps_failed=$((steps_failed + 1))
-  fi
-}
+steps cli_list cli_settings cli_diag window_replug gadget_cli_stuck_write gadget_window_stuck_write
+# A run of some steps only (run_vm_wine_test.sh passes TARVIK_VM_WINE_STEPS on).
+if [ -n "${TARVIK_VM_WINE_STEPS:-}" ]; then
+  # shellcheck disable=SC2086 # one step a word
+  steps $TARVIK_VM_WINE_STEPS
+fi
 
 echo "VM-STEP setup: start $(date +%T)"
 if ! setup; then
@@ -189,10 +128,7 @@ if ! setup; then
   exit 1
 fi
 echo "VM-STEP setup: PASS"
-for s in ${TARVIK_VM_WINE_STEPS:-$STEPS}; do
-  run_step "$s"
-done
+run_steps
 WINEPREFIX=$TARVIK_WINEPREFIX "$WINE_SERVER" -k 2>/dev/null
-echo "VM-STEPS: $steps_passed passed, $steps_failed failed"
 [ "$steps_passed" -gt 0 ] || exit 1
 exit "$steps_failed"
