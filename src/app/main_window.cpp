@@ -10,6 +10,7 @@
 #include "editor/control_factory.h"
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
+#include "protocol/string_ids.h"
 #include "version.h"
 #include "widgets/drop_down_list.h"
 
@@ -127,7 +128,7 @@ void TFMain::FormCreate() {
     }
     siLang1.activate(siLangCombo1->currentIndex() + 1);
     if (options_.serviceMode) {
-        setWindowTitle(kCaption + kVersion + text("IDS_21"));
+        setWindowTitle(kCaption + kVersion + text(ids::ServiceVersion));
         DebugMemo->show();
     }
 }
