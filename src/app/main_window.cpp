@@ -10,6 +10,7 @@
 #include "editor/control_factory.h"
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
+#include "protocol/string_ids.h"
 #include "version.h"
 #include "widgets/drop_down_list.h"
 
@@ -48,7 +49,7 @@ bool compositorPlacesWindows() {
 
 TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* parent)
     : QWidget(parent), backend_(backend), options_(std::move(options)),
-      keepsStoredPosition_(compositorPlacesWindows()) {
+      compositorPlacesWindow_(compositorPlacesWindows()) {
     setObjectName(QStringLiteral("TFMain"));
     setFont(designFont());
     setWindowIcon(programIcon());
@@ -127,7 +128,7 @@ void TFMain::FormCreate() {
     }
     siLang1.activate(siLangCombo1->currentIndex() + 1);
     if (options_.serviceMode) {
-        setWindowTitle(kCaption + kVersion + text("IDS_21"));
+        setWindowTitle(kCaption + kVersion + text(ids::ServiceVersion));
         DebugMemo->show();
     }
 }
@@ -149,7 +150,7 @@ bool TFMain::loadConfig() {
             showErrorBox(unableToWrite(IniFileName));
             // The top left corner, said explicitly: a window without a position of its own
             // is placed where the window manager likes.
-            if (!keepsStoredPosition_) {
+            if (!compositorPlacesWindow_) {
                 move(0, 0);
             }
             return false;
@@ -177,7 +178,7 @@ void TFMain::FormClose() {
 // window, the stored edges stay as they are.
 bool TFMain::storeSettings() {
     config::IniFile::Integers values;
-    if (!keepsStoredPosition_) {
+    if (!compositorPlacesWindow_) {
         values = {{kScreenTop, pos().y()}, {kScreenLeft, pos().x()}};
     }
     values.emplace_back(kLanguage, siLangCombo1->currentIndex());
@@ -185,7 +186,7 @@ bool TFMain::storeSettings() {
     qCDebug(config::lcConfig) << (written ? "wrote" : "could not write") << IniFileName << "top"
                               << pos().y() << "left" << pos().x() << "language"
                               << siLangCombo1->currentIndex()
-                              << (keepsStoredPosition_ ? "(position kept as stored)" : "");
+                              << (compositorPlacesWindow_ ? "(position kept as stored)" : "");
     return written;
 }
 

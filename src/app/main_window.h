@@ -41,16 +41,16 @@ public:
     ~TFMain() override;
 
     // Controls of the window itself (the editor's controls come from the base structs).
-    QListWidget* ListBox1 = nullptr;
-    StatusPanels* StatusBar = nullptr;
-    QGroupBox* GroupBox4 = nullptr;
-    QGroupBox* GroupBox1 = nullptr;
-    QPlainTextEdit* DebugMemo = nullptr;
-    QPushButton* BitBtn1 = nullptr;
-    QPushButton* BitBtn2 = nullptr;
-    i18n::LanguageCombo* siLangCombo1 = nullptr;
-    hidlink::DeviceController* JvHidDeviceController1 = nullptr;
-    i18n::Translator siLang1{"TFMain"};
+    QListWidget* ListBox1 = nullptr;     // Listed HID devices (hidden behind the work-mode group)
+    StatusPanels* StatusBar = nullptr;   // Status bar: answers, connection, language picker
+    QGroupBox* GroupBox4 = nullptr;      // "Work mode configuration"
+    QGroupBox* GroupBox1 = nullptr;      // "Device settings"
+    QPlainTextEdit* DebugMemo = nullptr; // Display diagnostics (the service box)
+    QPushButton* BitBtn1 = nullptr;      // "Save settings"
+    QPushButton* BitBtn2 = nullptr;      // "Read settings"
+    i18n::LanguageCombo* siLangCombo1 = nullptr;                 // Language picker
+    hidlink::DeviceController* JvHidDeviceController1 = nullptr; // Lists and hands out devices
+    i18n::Translator siLang1{"TFMain"}; // The window's texts in the active language
 
     QString IniFileName;
     bool Connected = false;
@@ -62,25 +62,26 @@ public:
     // Handlers, as the form binds them.
     void FormCreate();
     void FormClose();
+    // One device of a new listing, in turn: into ListBox1.
     bool JvHidDeviceController1Enumerate(hidlink::HidDevice& HidDev, int Idx);
-    void JvHidDeviceController1DeviceChange();
+    void JvHidDeviceController1DeviceChange(); // The set of devices may have changed
     void SendCommand(const std::uint8_t* payload, std::uint32_t length);
     void HidDataReceived(hidlink::HidDevice& HidDev, std::uint8_t ReportID,
                          const std::uint8_t* Data, std::uint16_t Size);
-    void BitBtn1Click();
-    void BitBtn2Click();
-    void BitBtn3Click();
-    void BitBtn4Click();
-    void BitBtn5Click();
-    void BitBtn6Click();
-    void DebugMemoClick();
-    void power_barChange();
-    void mode1_activeClick();
-    void mode2_activeClick();
-    void mode3_activeClick();
+    void BitBtn1Click();      // Save settings
+    void BitBtn2Click();      // Read settings
+    void BitBtn3Click();      // Save baud rate
+    void BitBtn4Click();      // Read baud rate
+    void BitBtn5Click();      // Save contrast
+    void BitBtn6Click();      // Read contrast
+    void DebugMemoClick();    // Asks the display for a new diagnostics report
+    void power_barChange();   // The contrast moved: its "[n%]" label follows
+    void mode1_activeClick(); // Slave mode chosen
+    void mode2_activeClick(); // Master mode chosen
+    void mode3_activeClick(); // Master - slave mode chosen
     void rowActiveClick(const editor::RowGroups& panel, int row); // m1_activeClick ... ms4_...
-    void s_adresChange(editor::ClickEdit* Sender);
-    void siLangCombo1Change();
+    void s_adresChange(editor::ClickEdit* Sender); // A click into any field clears its mark
+    void siLangCombo1Change();                     // Another language picked
 
     // The text of a string id in the active language.
     QString text(const char* id) const;
@@ -114,8 +115,9 @@ private:
 
     hidlink::HidBackend& backend_;
     WindowOptions options_;
-    // Under a Wayland platform the window takes no stored position and writes none back.
-    const bool keepsStoredPosition_;
+    // True under a Wayland platform, where the compositor places the window: the window then
+    // takes no stored position and writes none back.
+    const bool compositorPlacesWindow_;
     QtTexts qtTexts_; // Qt's own texts in the chosen language
     // Set on a screen too small for the window: the controls then lie in it.
     QScrollArea* scroller_ = nullptr;

@@ -6,6 +6,7 @@
 #include "editor/panel_logic.h"
 #include "protocol/commands.h"
 #include "protocol/save_form.h"
+#include "protocol/string_ids.h"
 
 #include <QMouseEvent>
 
@@ -143,7 +144,7 @@ void TFMain::s_adresChange(editor::ClickEdit* Sender) {
 
 void TFMain::siLangCombo1Change() {
     siLang1.activate(siLangCombo1->currentIndex() + 1);
-    StatusBar->setPanelText(1, text(Connected ? "IDS_23" : "IDS_24"));
+    StatusBar->setPanelText(1, text(Connected ? ids::Connected : ids::Disconnected));
     StatusBar->setPanelText(0, QString());
     showAccessHint();
 }

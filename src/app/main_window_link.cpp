@@ -3,6 +3,7 @@
 #include "app/protocol_log.h"
 #include "link/contract/link_log.h"
 #include "link/devices/device_label.h"
+#include "protocol/string_ids.h"
 
 #include <QLabel>
 
@@ -22,8 +23,8 @@ bool TFMain::JvHidDeviceController1Enumerate(hidlink::HidDevice& HidDev, int Idx
     auto* item = new QListWidgetItem(hidlink::deviceLabel(HidDev), ListBox1);
     hidlink::HidDevice* dev = JvHidDeviceController1->checkOutByIndex(Idx);
     item->setData(Qt::UserRole, QVariant::fromValue<QObject*>(dev));
-    StatusBar->setPanelText(0, text("IDS_26"));
-    StatusBar->setPanelText(1, text("IDS_24"));
+    StatusBar->setPanelText(0, text(ids::DeviceListRefresh));
+    StatusBar->setPanelText(1, text(ids::Disconnected));
     Connected = false;
     return true;
 }
@@ -63,7 +64,7 @@ void TFMain::forgetCurrentDevice() {
     CurrentDevice->setDataHandler(nullptr);
     CurrentDevice = nullptr;
     Connected = false;
-    StatusBar->setPanelText(1, text("IDS_24"));
+    StatusBar->setPanelText(1, text(ids::Disconnected));
 }
 
 void TFMain::freeListedDevices() {
@@ -86,11 +87,11 @@ void TFMain::takeDisplay(hidlink::HidDevice* dev) {
     if (dev->hasReadWriteAccess()) {
         dev->setDataHandler([this](hidlink::HidDevice& d, std::uint8_t id, const std::uint8_t* data,
                                    std::uint16_t size) { HidDataReceived(d, id, data, size); });
-        StatusBar->setPanelText(1, text("IDS_23"));
+        StatusBar->setPanelText(1, text(ids::Connected));
         Connected = true;
     } else {
         dev->setDataHandler(nullptr);
-        StatusBar->setPanelText(1, text("IDS_24"));
+        StatusBar->setPanelText(1, text(ids::Disconnected));
         Connected = false;
     }
     showAccessHint();
@@ -102,7 +103,7 @@ void TFMain::takeDisplay(hidlink::HidDevice* dev) {
 void TFMain::showAccessHint() {
     const bool denied = CurrentDevice != nullptr && !CurrentDevice->hasReadWriteAccess();
     const QString hint =
-        denied ? text("IDS_27").arg(QString::fromStdString(CurrentDevice->path())) : QString();
+        denied ? text(ids::NoAccess).arg(QString::fromStdString(CurrentDevice->path())) : QString();
     StatusBar->panel(1)->setToolTip(hint);
     StatusBar->panel(1)->setAccessibleDescription(hint);
 }

@@ -38,7 +38,7 @@ QMargins frameMarginsOf(const QWidget& window) {
 // Moves the window to its remembered position, pulled onto a screen when it lies off them;
 // leaves the place to the compositor when that one places windows.
 void TFMain::placeAt(QPoint remembered) {
-    if (!keepsStoredPosition_) {
+    if (!compositorPlacesWindow_) {
         move(placeOnScreens(remembered, frameGeometry().size(), currentScreens()));
     }
 }
@@ -64,7 +64,7 @@ void TFMain::fitToScreen() {
         setFixedSize(wanted);
         scroller_->setGeometry(rect());
     }
-    if (!keepsStoredPosition_ && testAttribute(Qt::WA_Moved)) {
+    if (!compositorPlacesWindow_ && testAttribute(Qt::WA_Moved)) {
         const QPoint at = placeOnScreens(frame.topLeft(), frameGeometry().size(), screens);
         if (at != frame.topLeft()) {
             move(at);

@@ -9,15 +9,15 @@
 namespace editor {
 
 struct DeviceSettingsControls {
-    QLabel* Label23 = nullptr;
-    QComboBox* mod_br = nullptr;
-    QPushButton* BitBtn3 = nullptr;
-    QPushButton* BitBtn4 = nullptr;
-    QLabel* Label21 = nullptr;
-    QSlider* power_bar = nullptr;
-    QLabel* power_label = nullptr;
-    QPushButton* BitBtn5 = nullptr;
-    QPushButton* BitBtn6 = nullptr;
+    QLabel* Label23 = nullptr;      // "Baudrate:"
+    QComboBox* mod_br = nullptr;    // the MODBUS baud rate
+    QPushButton* BitBtn3 = nullptr; // Save baud rate
+    QPushButton* BitBtn4 = nullptr; // Read baud rate
+    QLabel* Label21 = nullptr;      // "Display contrast:"
+    QSlider* power_bar = nullptr;   // Contrast
+    QLabel* power_label = nullptr;  // the contrast as "[n%]"
+    QPushButton* BitBtn5 = nullptr; // Save contrast
+    QPushButton* BitBtn6 = nullptr; // Read contrast
 };
 
 void buildDeviceSettingsControls(QWidget* groupBox1, DeviceSettingsControls& c,

@@ -18,7 +18,8 @@ std::vector<std::string_view> items(const std::array<std::string_view, N>& list)
 } // namespace
 
 std::span<const CaptionRow> captionTable() {
-    // "Konfiguracja trybu pracy " and "Odczytaj ustawienia " end with a blank.
+    // "Konfiguracja trybu pracy " and "Odczytaj ustawienia " end with a blank; "Konfiuracja"
+    // and "MOBDUS" are spelt so in the window: its own texts, kept exactly.
     static const std::array<CaptionRow, 21> rows = {{
         {{"GroupBox4"}, {"Konfiguracja trybu pracy ", "Work mode configuration"}},
         {{"GroupBox1"}, {"Konfiuracja urządzenia", "Device settings"}},

@@ -1,5 +1,7 @@
 #include "protocol/commands.h"
 
+#include "protocol/string_ids.h"
+
 namespace protocol {
 
 namespace {
@@ -30,17 +32,17 @@ std::array<std::uint8_t, 2> saveContrastPayload(int contrast) {
 std::optional<std::string_view> statusTextId(std::uint8_t responseCode) {
     switch (responseCode) {
     case 0:
-        return "IDS_0";
+        return ids::ParametersSaved;
     case 1:
-        return "IDS_1";
+        return ids::ParametersRead;
     case 2:
-        return "IDS_2";
+        return ids::BaudRateSaved;
     case 3:
-        return "IDS_3";
+        return ids::BaudRateRead;
     case 5:
-        return "IDS_4";
+        return ids::ContrastSaved;
     case 6:
-        return "IDS_5";
+        return ids::ContrastRead;
     default: // 4 (diagnostics) shows no message; 7 to 255 are ignored
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 
 #include "protocol/bytes.h"
 #include "protocol/commands.h"
+#include "protocol/string_ids.h"
 
 #include <cstdlib>
 
@@ -15,9 +16,10 @@ static_assert(kTemperaturesAt + 2 * kDiagnosticsTemperatures == kDiagnosticsRepo
 
 // Label ids of the fifteen lines; the headings (lines 1, 11 and 15) carry no value.
 constexpr std::array<std::string_view, kDiagnosticsCounters> kCounterLabels = {
-    "IDS_7", "IDS_8", "IDS_9", "IDS_10", "IDS_11", "IDS_12", "IDS_13", "IDS_14", "IDS_15"};
+    ids::CounterBC,  ids::CounterFRA, ids::CounterFRC, ids::CounterTC, ids::CounterFE,
+    ids::CounterORE, ids::CounterNE,  ids::CounterPE,  ids::CounterID};
 constexpr std::array<std::string_view, kDiagnosticsTemperatures> kTemperatureLabels = {
-    "IDS_17", "IDS_18", "IDS_19"};
+    ids::TemperatureT, ids::TemperatureTMI, ids::TemperatureTMX};
 
 } // namespace
 
@@ -61,16 +63,16 @@ diagnosticsLines(const DiagnosticsReport& r,
                  std::string_view decimalSeparator) {
     std::array<std::string, kDiagnosticsLines> lines;
     std::size_t n = 0;
-    lines[n++] = labelFor("IDS_6");
+    lines[n++] = labelFor(ids::ModbusStatHeading);
     for (std::size_t i = 0; i < kCounterLabels.size(); ++i) {
         lines[n++] = labelFor(kCounterLabels[i]) + std::to_string(r.counters[i]);
     }
-    lines[n++] = labelFor("IDS_16");
+    lines[n++] = labelFor(ids::TemperatureHeading);
     for (std::size_t i = 0; i < kTemperatureLabels.size(); ++i) {
         lines[n++] =
             labelFor(kTemperatureLabels[i]) + formatTenths(r.temperatures[i], decimalSeparator);
     }
-    lines[n++] = labelFor("IDS_20");
+    lines[n++] = labelFor(ids::DiagnosticsEnd);
     return lines;
 }
 

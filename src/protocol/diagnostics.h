@@ -31,8 +31,8 @@ std::array<std::uint8_t, kDiagnosticsReportSize> encodeDiagnostics(const Diagnos
 // Tenths as fixed-point text with one decimal: -5 -> "-0.5", 235 -> "23.5" (with '.' as sep).
 std::string formatTenths(std::int16_t tenths, std::string_view decimalSeparator);
 
-// The fifteen lines of the service box. labelFor gives the text of a string id ("IDS_6" ...)
-// in the active language; each value follows its label directly.
+// The fifteen lines of the service box. labelFor gives the text of a string id
+// (ids::ModbusStatHeading ...) in the active language; each value follows its label directly.
 std::array<std::string, kDiagnosticsLines>
 diagnosticsLines(const DiagnosticsReport& r,
                  const std::function<std::string(std::string_view id)>& labelFor,

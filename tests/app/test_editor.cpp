@@ -38,16 +38,20 @@ private slots:
                 !w.mode3_active->isChecked());
         QVERIFY(w.mode1_panel->isHidden() && !w.mode2_panel->isHidden() &&
                 w.mode3_panel->isHidden());
+        namespace entry = editor::row_entry;
         for (int r = 0; r < 4; ++r) {
             const bool first = r == 0;
-            for (int group : {0, 24}) {
+            for (int group : {entry::MasterActive, entry::SlaveActive}) {
                 QCOMPARE(editor::rowCheck(w.RowControls, group, r)->isChecked(), first);
             }
-            for (int entry : {4, 8, 12, 16, 20, 28, 32, 36, 40}) {
-                QCOMPARE(w.RowControls[entry + r]->isEnabled(), first);
+            for (int group : {entry::MasterReg, entry::MasterType, entry::MasterPoint,
+                              entry::MasterBlink, entry::MasterDisp, entry::SlaveReg,
+                              entry::SlaveType, entry::SlavePoint, entry::SlaveBlink}) {
+                QCOMPARE(w.RowControls[group + r]->isEnabled(), first);
             }
-            QCOMPARE(editor::rowList(w.RowControls, 20, r)->currentText(), QStringLiteral("Yes"));
-            QCOMPARE(editor::rowList(w.RowControls, 8, r)->currentIndex(), 0);
+            QCOMPARE(editor::rowList(w.RowControls, entry::MasterDisp, r)->currentText(),
+                     QStringLiteral("Yes"));
+            QCOMPARE(editor::rowList(w.RowControls, entry::MasterType, r)->currentIndex(), 0);
         }
         QCOMPARE(w.mod_br->currentText(), QStringLiteral("9600"));
         QCOMPARE(w.power_bar->value(), 10);

@@ -50,6 +50,7 @@ TEXTS = {
               "read done": "Parameters read", "refused": "The text is not a number",
               "modes": ["Slave mode", "Master mode", "Master - slave mode"],
               "group": "Work mode configuration",
+              # "MOBDUS" is the window's own spelling of the caption, kept exactly.
               "captions": ["MODBUS address register", "MOBDUS register type", "Show on screen"],
               "register": "Register {n} {what}", "no": "No", "yes": "Yes",
               "active": "active", "address": "address", "type": "type",

@@ -109,6 +109,8 @@ void TablesTest::captionTextsWithBlanks() {
     QCOMPARE(pl("GroupBox4"), std::string_view("Konfiguracja trybu pracy "));
     QCOMPARE(pl("BitBtn2"), std::string_view("Odczytaj ustawienia "));
     QCOMPARE(en("BitBtn2"), std::string_view("Read settings"));
+    // "MOBDUS" and "Konfiuracja" are spelt as the window has always shown them: its own texts,
+    // kept exactly.
     QCOMPARE(en("Label2"), std::string_view("MOBDUS register type"));
     QCOMPARE(pl("GroupBox1"), std::string_view("Konfiuracja urządzenia"));
 }

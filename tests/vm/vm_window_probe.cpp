@@ -1,6 +1,7 @@
 #include "vm_window_probe.h"
 
 #include "link/devices/hid_device.h"
+#include "protocol/string_ids.h"
 #include "vm_check_support.h"
 
 #include <QPushButton>
@@ -16,7 +17,7 @@ std::string WindowProbe::currentPath() const {
 }
 
 bool WindowProbe::waitForLink(bool connected) {
-    const QString want = w_.text(connected ? "IDS_23" : "IDS_24");
+    const QString want = w_.text(connected ? ids::Connected : ids::Disconnected);
     return waitUntil([&] {
         note();
         return w_.Connected == connected && panel(1) == want;
@@ -24,7 +25,7 @@ bool WindowProbe::waitForLink(bool connected) {
 }
 
 bool WindowProbe::waitForLinkOn(const std::string& node) {
-    const QString connected = w_.text("IDS_23");
+    const QString connected = w_.text(ids::Connected);
     return waitUntil([&] {
         note();
         return w_.Connected && panel(1) == connected && currentPath() == node;
@@ -32,7 +33,7 @@ bool WindowProbe::waitForLinkOn(const std::string& node) {
 }
 
 bool WindowProbe::waitForNoAccess() {
-    const QString disconnected = w_.text("IDS_24");
+    const QString disconnected = w_.text(ids::Disconnected);
     return waitUntil([&] {
         note();
         return w_.CurrentDevice != nullptr && !w_.Connected && panel(1) == disconnected;
@@ -40,11 +41,11 @@ bool WindowProbe::waitForNoAccess() {
 }
 
 bool WindowProbe::readSettings(std::string* details) {
-    return clickAndWait(w_.BitBtn2, "IDS_1", details);
+    return clickAndWait(w_.BitBtn2, ids::ParametersRead, details);
 }
 
 bool WindowProbe::saveSettings(std::string* details) {
-    return clickAndWait(w_.BitBtn1, "IDS_0", details);
+    return clickAndWait(w_.BitBtn1, ids::ParametersSaved, details);
 }
 
 bool WindowProbe::clickAndWait(QPushButton* button, const char* expectedId, std::string* details) {

@@ -1,7 +1,9 @@
 #pragma once
-// Where HID devices come from: the real system (hidraw nodes found through hidapi's
-// enumeration, hot-plug from udev), the in-process virtual bus used by tests and the demo mode,
-// or an emulator on a local socket. The device controller sees only this interface.
+// Where HID devices come from, behind one interface that is all the device controller sees:
+// the system's devices (on Linux hidraw nodes found through hidapi's enumeration with hot-plug
+// from udev; on Windows the HID class listed through SetupAPI and hid.dll, with device changes
+// from WM_DEVICECHANGE), the in-process virtual bus used by tests and the demo mode, or an
+// emulator on a local socket (a named pipe on Windows). Each backend keeps the same contract.
 #include <QObject>
 
 #include <cstddef>
@@ -24,7 +26,8 @@ struct HidDeviceInfo {
     std::uint16_t inputReportLength = 0;  // largest input report + 1 for the report ID byte
     std::uint16_t outputReportLength = 0; // largest output report + 1 for the report ID byte
     // Whether the program may open the device for reading and writing, judged without opening
-    // it (the node's access rights on Linux).
+    // it (the node's access rights on Linux; on Windows whether it is the display, the only
+    // device opened so).
     bool readWrite = false;
 };
 
@@ -34,8 +37,9 @@ inline constexpr int kLinkFailed = -2;    // any other failure
 inline constexpr int kLinkWouldWait = -3; // writeNow only: the report could not go out at once
 
 // An open channel to one device. read is called only from the device's reading thread and
-// write only from its writer thread; both wait in poll() together with a stop descriptor
-// (see WakeFd) and never in a loop of their own.
+// write only from its writer thread; both wait on the device and a stop descriptor together
+// (see WakeFd: poll() on Linux, WaitForMultipleObjects on the overlapped I/O on Windows, the
+// virtual connections' own marks) and never in a loop of their own.
 class HidConnection {
 public:
     virtual ~HidConnection() = default;

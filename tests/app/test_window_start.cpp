@@ -56,6 +56,7 @@ private slots:
         QCOMPARE(w.pos(), QPoint(0, 0));
         QCOMPARE(w.siLang1.activeLanguage(), 1);
         QCOMPARE(w.siLangCombo1->currentText(), QStringLiteral("Polski"));
+        // "Konfiuracja" is the window's own spelling of its caption, kept exactly.
         QCOMPARE(w.GroupBox1->title(), QStringLiteral("Konfiuracja urządzenia"));
     }
 
@@ -189,4 +190,4 @@ private slots:
 };
 
 QTEST_MAIN(StartupTest)
-#include "test_startup.moc"
+#include "test_window_start.moc"
