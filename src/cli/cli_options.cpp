@@ -11,6 +11,7 @@ const QCommandLineOption kDevice(QStringLiteral("device"), QString(), QStringLit
 const QCommandLineOption kAll(QStringLiteral("all"));
 const QCommandLineOption kTimeout(QStringLiteral("timeout"), QString(), QStringLiteral("ms"));
 const QCommandLineOption kJson(QStringLiteral("json"));
+const QCommandLineOption kNoHistory(QStringLiteral("no-history"));
 const QCommandLineOption kSimulate(QStringLiteral("simulate"));
 const QCommandLineOption kEmulator(QStringLiteral("emulator"), QString(), QStringLiteral("path"));
 const QCommandLineOption kHelp(QStringList{QStringLiteral("h"), QStringLiteral("help")});
@@ -105,7 +106,8 @@ std::optional<QString> optionConflict(const CliOptions& o) {
 
 ParsedOptions parseCliOptions(const QStringList& arguments) {
     QCommandLineParser parser;
-    parser.addOptions({kDevice, kAll, kTimeout, kJson, kSimulate, kEmulator, kHelp, kVersion});
+    parser.addOptions(
+        {kDevice, kAll, kTimeout, kJson, kNoHistory, kSimulate, kEmulator, kHelp, kVersion});
     if (!parser.parse(arguments)) {
         return usage(printable(parser.errorText()), parser.positionalArguments());
     }
@@ -120,6 +122,7 @@ ParsedOptions parseCliOptions(const QStringList& arguments) {
     o.device = parser.value(kDevice);
     o.all = parser.isSet(kAll);
     o.json = parser.isSet(kJson);
+    o.keepHistory = !parser.isSet(kNoHistory);
     o.backend.simulate = parser.isSet(kSimulate);
     o.backend.emulatorPath = parser.value(kEmulator);
     if (parser.isSet(kTimeout)) {
@@ -195,6 +198,11 @@ Options:
                          the display's path, and the exit code is that of the first failure
   --timeout MS           how long to wait for each answer, 1..600000 ms (default 1000)
   --json                 diag: the report as one JSON object
+  --no-history           keep nothing in the history: settings and config otherwise keep
+                         each state they read or save, per display, in the user's data
+                         folder (Linux: $XDG_DATA_HOME/tarvik/history, by default
+                         ~/.local/share/tarvik/history; Windows:
+                         %LOCALAPPDATA%\tarvik\history)
   --simulate             use one simulated display instead of the system's HID devices
   --emulator PATH        use the devices an emulator announces on the local socket PATH
   -h, --help             this text

@@ -18,7 +18,8 @@ struct CliOptions {
     QString device;    // --device PATH
     bool all = false;  // --all
     int timeoutMs = kDefaultTimeoutMs;
-    bool json = false; // --json (diag)
+    bool json = false;       // --json (diag)
+    bool keepHistory = true; // settings and config keep what they learn; --no-history: not
     startup::BackendChoice backend;
 };
 

@@ -2,20 +2,16 @@
 #include "cli/checked_config.h"
 #include "cli/commands.h"
 #include "cli/device_requests.h"
+#include "cli/history_keeping.h"
 #include "keptconfig/config_file.h"
-
-#include <memory>
 
 namespace cli {
 
 // Each display's three answers fill the same record in turn; it is printed only after the
-// third, so a display that fails a read prints nothing.
+// third, so a display that fails a read prints nothing (what it answered before is still kept
+// in its history).
 Prepared prepareConfigGet(bool compact) {
-    struct Held {
-        protocol::WorkModeSettings settings;
-        keptconfig::DeviceSettings device;
-    };
-    const auto held = std::make_shared<Held>();
+    const auto held = learnedState(history::Kind::Read);
     Prepared p;
     p.requests.push_back(settingsReadRequest(
         [held](const protocol::WorkModeSettings& s, Reporter&) { held->settings = s; }));
@@ -25,10 +21,10 @@ Prepared prepareConfigGet(bool compact) {
         contrastReadRequest([held](int percent, Reporter&) { held->device.contrast = percent; }));
     p.done = [held, compact](Reporter& report) {
         report.out(
-            QString::fromUtf8(keptconfig::configToJson(held->settings, held->device, compact)));
-        *held = Held{};
+            QString::fromUtf8(keptconfig::configToJson(*held->settings, held->device, compact)));
         return ExitCode::Ok;
     };
+    p.learned = held;
     return p;
 }
 
@@ -37,13 +33,17 @@ Prepared prepareConfigSet(const QByteArray& json, Reporter& report) {
     if (!checked) {
         return failed(ExitCode::BadInput);
     }
-    Prepared p = single(settingsSaveRequest(checked->block));
-    if (checked->device.baudIndex) {
-        p.requests.push_back(baudSaveRequest(*checked->device.baudIndex));
+    const auto learned = learnedState(history::Kind::Saved);
+    Prepared p = single(savedSettingsNoted(checked->block, learned));
+    if (const auto baud = checked->device.baudIndex) {
+        p.requests.push_back(noting(baudSaveRequest(*baud), learned,
+                                    [baud](LearnedState& l) { l.device.baudIndex = baud; }));
     }
-    if (checked->device.contrast) {
-        p.requests.push_back(contrastSaveRequest(*checked->device.contrast));
+    if (const auto contrast = checked->device.contrast) {
+        p.requests.push_back(noting(contrastSaveRequest(*contrast), learned,
+                                    [contrast](LearnedState& l) { l.device.contrast = contrast; }));
     }
+    p.learned = learned;
     return p;
 }
 

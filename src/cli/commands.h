@@ -12,10 +12,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 namespace cli {
+
+struct LearnedState; // history_keeping.h
 
 struct Request {
     QString name;                      // the command's name in messages: "ReadSettings"
@@ -35,6 +38,9 @@ struct Prepared {
     std::vector<Request> requests;
     // Called for each display whose every request succeeded (config get prints there).
     std::function<ExitCode(Reporter& report)> done;
+    // What the requests learn of each display's state, kept in its history after its turn;
+    // null for the commands that keep none.
+    std::shared_ptr<LearnedState> learned;
 };
 
 Prepared prepareSettingsGet(bool compact);

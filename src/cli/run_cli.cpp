@@ -3,7 +3,9 @@
 #include "cli/cli_log.h"
 #include "cli/commands.h"
 #include "cli/device_requests.h"
+#include "cli/history_keeping.h"
 #include "cli/select_displays.h"
+#include "history/history_root.h"
 #include "keptconfig/config_file.h"
 #include "startup/backend_choice.h"
 #include "version.h"
@@ -159,17 +161,27 @@ void reportSavedBefore(const std::vector<Request>& requests, std::size_t failedA
                           : QStringLiteral("saved before the failure: %1").arg(saved.join(", ")));
 }
 
-// The requests one after the other; the first failure ends the display's turn.
+// The requests one after the other; the first failure ends the display's turn. What the turn
+// learned of the display goes into its history (when one is kept), also after a failure.
 ExitCode runRequests(DisplaySession& session, const ListedDevice& d, const Prepared& p,
-                     int timeoutMs, Reporter& r) {
-    for (std::size_t i = 0; i < p.requests.size(); ++i) {
-        const ExitCode c = runRequest(session, d, p.requests[i], timeoutMs, r);
+                     int timeoutMs, history::Store* store, Reporter& r) {
+    if (p.learned) {
+        forgetLearned(*p.learned);
+    }
+    ExitCode c = ExitCode::Ok;
+    for (std::size_t i = 0; i < p.requests.size() && c == ExitCode::Ok; ++i) {
+        c = runRequest(session, d, p.requests[i], timeoutMs, r);
         if (c != ExitCode::Ok) {
             reportSavedBefore(p.requests, i, r);
-            return c;
         }
     }
-    return p.done ? p.done(r) : ExitCode::Ok;
+    if (c == ExitCode::Ok && p.done) {
+        c = p.done(r);
+    }
+    if (store != nullptr && p.learned) {
+        keepInHistory(*store, d, *p.learned, r);
+    }
+    return c;
 }
 
 int runPrepared(const Prepared& p, const CliOptions& o, hidlink::HidBackend& backend,
@@ -186,11 +198,16 @@ int runPrepared(const Prepared& p, const CliOptions& o, hidlink::HidBackend& bac
         r.err(selection.error);
         return toInt(selection.code);
     }
+    std::optional<history::Store> store;
+    if (o.keepHistory && p.learned) {
+        store.emplace(history::defaultHistoryRoot());
+    }
     ExitCode first = ExitCode::Ok;
     for (const ListedDevice* target : selection.targets) {
         r.setPrefix(o.all ? QString::fromStdString(target->path) + QStringLiteral(": ")
                           : QString());
-        const ExitCode c = runRequests(session, *target, p, o.timeoutMs, r);
+        const ExitCode c =
+            runRequests(session, *target, p, o.timeoutMs, store ? &*store : nullptr, r);
         if (first == ExitCode::Ok) {
             first = c;
         }

@@ -10,10 +10,27 @@
 #include <QJsonObject>
 #include <QLocalSocket>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <QUuid>
 
 namespace clitest {
+namespace {
+
+// Every run of the tool in these tests keeps its history in a data folder of the test's own,
+// also when the test is started without the environment ctest gives it.
+struct OwnDataHome {
+    OwnDataHome() {
+        if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME")) {
+            folder = std::make_unique<QTemporaryDir>();
+            qputenv("XDG_DATA_HOME", folder->path().toUtf8());
+        }
+    }
+    std::unique_ptr<QTemporaryDir> folder;
+};
+const OwnDataHome ownDataHome;
+
+} // namespace
 
 CliRun runOnBus(hidlink::HidBackend& backend, const QStringList& args,
                 const QByteArray& stdinText) {

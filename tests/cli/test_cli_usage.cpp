@@ -47,6 +47,9 @@ void CliUsageTest::refusedWithOneLineAndTheUsage_data() {
         << QStringList{"diag", "--device"} << "Missing value after '--device'." << diag;
     QTest::newRow("value given to a switch")
         << QStringList{"--all=yes", "baud", "get"} << "Unexpected value after '--all'." << baud;
+    QTest::newRow("--no-history is a switch")
+        << QStringList{"--no-history=1", "settings", "get"}
+        << "Unexpected value after '--no-history'." << settings;
     QTest::newRow("command without get or set")
         << QStringList{"baud"} << "baud needs get or set" << baud;
     QTest::newRow("unknown sub-command")

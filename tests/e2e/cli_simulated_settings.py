@@ -3,15 +3,23 @@
 the settings in simulated_settings.json, `--simulate config get` the same with the display's
 baud rate and contrast after them, and `--simulate config set -` takes that file back from
 standard input. The Linux build and the Windows build (under Wine) both run this check against
-the same file, so the two print the same JSON.
+the same file, so the two print the same JSON. Each run keeps what it learned in the display's
+history: the settings read, then the whole configuration read, which the save then marks saved.
 
 Usage: cli_simulated_settings.py [--crlf] COMMAND...   (the command that starts tarvik-cli)
   --crlf   the program writes Windows line ends (a console program's text output there): every
-           line must end in CR LF, and the text is compared with LF line ends.
+           line must end in CR LF, and the text is compared with LF line ends. The command is
+           then wine_run.sh and the program: the history is looked for in the prefix's
+           %LOCALAPPDATA%, and on Linux in an XDG_DATA_HOME of this check's own.
 """
+import atexit
+import glob
 import os
+import re
+import shutil
 import subprocess
 import sys
+import tempfile
 
 from tarvik_test.checks import fail
 
@@ -42,9 +50,46 @@ def expect(what, got, expected):
         sys.exit(1)
 
 
+ENTRY = re.compile(r"^\d{4}-\d\d-\d\dT\d\d-\d\d-\d\d\.\d{3}Z-\d\d-(read|saved)\.tarvikcfg$")
+
+
+def history_folder(command, crlf):
+    """The history folder the program writes, emptied: the Wine prefix's local application data
+    (asked of wine_run.sh), or an XDG_DATA_HOME made for this check."""
+    if crlf:
+        prefix = subprocess.run([command[0], "--prefix"], capture_output=True, text=True,
+                                check=True).stdout.strip()
+        locals_ = [d for d in glob.glob(os.path.join(prefix, "drive_c/users/*/AppData/Local"))
+                   if "/Public/" not in d]
+        if len(locals_) != 1:
+            fail(f"no single user's AppData/Local in the prefix {prefix}: {locals_}")
+        folder = os.path.join(locals_[0], "tarvik", "history")
+        shutil.rmtree(folder, ignore_errors=True)
+        return folder
+    data_home = tempfile.mkdtemp(prefix="tarvik-history-")
+    atexit.register(shutil.rmtree, data_home, True)
+    os.environ["XDG_DATA_HOME"] = data_home
+    return os.path.join(data_home, "tarvik", "history")
+
+
+def expect_history(folder, settings, config):
+    """One display's folder: the settings read, then the configuration, read and saved."""
+    displays = os.listdir(folder) if os.path.isdir(folder) else []
+    if len(displays) != 1:
+        fail(f"the history in {folder} holds not one display's folder: {displays}")
+    display = os.path.join(folder, displays[0])
+    names = sorted(os.listdir(display))
+    kinds = [ENTRY.match(n).group(1) if ENTRY.match(n) else n for n in names]
+    expect("the kept states", kinds, ["read", "saved"])
+    for name, content in zip(names, (settings, config)):
+        with open(os.path.join(display, name), "rb") as f:
+            expect(f"the kept state {name}", f.read(), content)
+
+
 def main():
     crlf = sys.argv[1] == "--crlf"
     command = sys.argv[2 if crlf else 1:]
+    history = history_folder(command, crlf)
     with open(EXPECTED, "rb") as f:
         expected = f.read()
     settings = run(command, ["--simulate", "settings", "get"], crlf)
@@ -55,6 +100,7 @@ def main():
     saved = run(command, ["--simulate", "config", "set", "-"], crlf, config)
     expect("config set - of config get's output", saved,
            b"settings saved\nbaud rate saved: 9600\ncontrast saved: 10\n")
+    expect_history(history, settings, config)
     print("PASS: " + settings.decode().strip())
 
 

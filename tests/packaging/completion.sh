@@ -61,7 +61,7 @@ expect() {
 # PATH  expected completions                                   command line, last word current
 expect real 'baud config contrast diag list settings'          tarvik-cli ''
 expect real 'config contrast'                                  tarvik-cli --all co
-expect real '--all --device --emulator --help --json --simulate --timeout --version' \
+expect real '--all --device --emulator --help --json --no-history --simulate --timeout --version' \
                                                                tarvik-cli --
 expect real '--json'                                           tarvik-cli diag --j
 expect real 'get set'                                          tarvik-cli baud ''
