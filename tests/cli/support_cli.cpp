@@ -13,7 +13,7 @@
 #include <QTextStream>
 #include <QUuid>
 
-namespace clitest {
+namespace testsupport {
 
 CliRun runOnBus(hidlink::HidBackend& backend, const QStringList& args,
                 const QByteArray& stdinText) {
@@ -153,4 +153,4 @@ void TestEmulator::handleLine(QLocalSocket* socket, const QByteArray& line) {
     }
 }
 
-} // namespace clitest
+} // namespace testsupport
