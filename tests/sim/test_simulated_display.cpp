@@ -4,6 +4,7 @@
 #include "protocol/commands.h"
 #include "protocol/diagnostics.h"
 #include "support/reports.h"
+#include "support/settings_compare.h"
 
 #include <QtTest>
 
@@ -73,16 +74,18 @@ void SimulatedDisplayTest::startsWithTheWindowsStartValues() {
     SimulatedDisplay d;
     const Bytes answer = send(d, reportOf({1}));
     const std::span<const std::uint8_t, protocol::kSettingsBlockSize> block(answer.data() + 1, 60);
-    const protocol::WorkModeSettings s = protocol::decodeSettings(block);
-    QCOMPARE(s.code, 1);
-    QCOMPARE(s.mode, 1);
-    QCOMPARE(s.deviceAddress, 1);
-    QCOMPARE(s.timeout, 5000);
-    QCOMPARE(s.interval, 1000);
-    QCOMPARE(s.changeScreen, 1000);
-    QVERIFY(s.rows[0].active);
-    QVERIFY(!s.rows[1].active);
-    QCOMPARE(s.rows[3].shown, 1);
+    protocol::WorkModeSettings expected;
+    expected.code = 1; // the answer's response code
+    expected.mode = 1;
+    expected.deviceAddress = 1;
+    expected.timeout = 5000;
+    expected.interval = 1000;
+    expected.changeScreen = 1000;
+    for (protocol::RegisterRow& row : expected.rows) {
+        row = protocol::RegisterRow{false, 0, 0, 0, 0, 1}; // lists at entry 0, shown
+    }
+    expected.rows[0].active = true;
+    QCOMPARE(protocol::decodeSettings(block), expected);
     QCOMPARE(d.baudIndex(), 0);
     QCOMPARE(d.contrast(), 10);
 }
