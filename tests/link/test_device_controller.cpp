@@ -49,6 +49,21 @@ QStringList listed(DeviceController& c) {
     return out;
 }
 
+// A controller on the virtual bus with two devices plugged after it started: "A", then the
+// given one ("B" unless a test needs another). listed() waits until it lists both.
+struct TwoDevices {
+    explicit TwoDevices(VirtualDevice second = named(u"B"))
+        : a(bus.plug(named(u"A"))), b(bus.plug(std::move(second))) {}
+    bool listed() {
+        return testsupport::waitProcessingEvents([this] { return c.count() == 2; });
+    }
+
+    VirtualBus bus;
+    DeviceController c{bus};
+    std::string a;
+    std::string b;
+};
+
 // A backend whose enumeration a test writes by hand.
 class ScriptedBackend : public hidlink::HidBackend {
 public:
@@ -99,17 +114,15 @@ void TestDeviceController::changesOnlyWhenDevicesComeOrGo() {
 }
 
 void TestDeviceController::enumerationFollowsListOrder() {
-    VirtualBus bus;
-    DeviceController c(bus);
+    TwoDevices f;
+    DeviceController& c = f.c;
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    const std::string a = bus.plug(named(u"A"));
-    bus.plug(named(u"B"));
-    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 2; }));
+    QVERIFY(f.listed());
     QCOMPARE(listed(c), (QStringList{"A@0", "B@1"}));
 
     const int before = changes.count();
-    bus.unplug(a);
-    bus.plug(named(u"C")); // new devices come last
+    f.bus.unplug(f.a);
+    f.bus.plug(named(u"C")); // new devices come last
     QVERIFY(settled(c));
     QVERIFY(changes.count() > before);
     QCOMPARE(listed(c), (QStringList{"B@0", "C@1"}));
@@ -120,11 +133,9 @@ void TestDeviceController::enumerationFollowsListOrder() {
 }
 
 void TestDeviceController::checkOutRules() {
-    VirtualBus bus;
-    DeviceController c(bus);
-    bus.plug(named(u"A"));
-    bus.plug(named(u"ReadOnly", false));
-    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 2; }));
+    TwoDevices f(named(u"ReadOnly", false));
+    DeviceController& c = f.c;
+    QVERIFY(f.listed());
 
     QVERIFY(!c.checkOutByIndex(-1));
     QVERIFY(!c.checkOutByIndex(2));
@@ -139,16 +150,14 @@ void TestDeviceController::checkOutRules() {
 }
 
 void TestDeviceController::goneCheckedOutDeviceStaysUntilCheckIn() {
-    VirtualBus bus;
-    DeviceController c(bus);
+    TwoDevices f;
+    DeviceController& c = f.c;
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    const std::string a = bus.plug(named(u"A"));
-    bus.plug(named(u"B"));
-    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 2; }));
+    QVERIFY(f.listed());
     QPointer<HidDevice> devA = c.checkOutByIndex(0);
     const int before = changes.count();
 
-    bus.unplug(a);
+    f.bus.unplug(f.a);
     QVERIFY(testsupport::waitProcessingEvents([&] { return changes.count() == before + 1; }));
     QVERIFY(devA); // still owned by the program
     QVERIFY(!devA->isPluggedIn());
@@ -164,11 +173,9 @@ void TestDeviceController::goneCheckedOutDeviceStaysUntilCheckIn() {
 }
 
 void TestDeviceController::checkInGivesStillPluggedDeviceAFreshObject() {
-    VirtualBus bus;
-    DeviceController c(bus);
-    bus.plug(named(u"A"));
-    bus.plug(named(u"B"));
-    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 2; }));
+    TwoDevices f;
+    DeviceController& c = f.c;
+    QVERIFY(f.listed());
     QPointer<HidDevice> first = c.checkOutByIndex(0);
     first->setDataHandler([](HidDevice&, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
 
