@@ -7,12 +7,12 @@
 // the display was connected (WindowReset), so that what an input does never depends on the
 // inputs before it and every finding replays on its own. What an answer does can depend on what
 // the window shows (a mode button already checked, a row already active), so one input holds up
-// to two answers (testing::splitAnswers), given in turn: the first brings the window into a
+// to two answers (testsupport::splitAnswers), given in turn: the first brings the window into a
 // state, the second meets it.
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "link/virtual/virtual_bus.h"
-#include "support_window_reset.h"
+#include "support/window/window_reset.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -29,7 +29,7 @@ struct Harness {
     std::unique_ptr<QTemporaryDir> dir;
     std::unique_ptr<hidlink::VirtualBus> bus;
     std::unique_ptr<app::TFMain> window;
-    std::unique_ptr<testing::WindowReset> reset;
+    std::unique_ptr<testsupport::WindowReset> reset;
 };
 
 Harness* harness = nullptr;
@@ -64,15 +64,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     if (!harness->window->Connected || harness->window->CurrentDevice == nullptr) {
         std::abort(); // the harness itself is broken
     }
-    harness->reset = std::make_unique<testing::WindowReset>(*harness->window);
-    testing::warmUp(*harness->window);
+    harness->reset = std::make_unique<testsupport::WindowReset>(*harness->window);
+    testsupport::warmUp(*harness->window);
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     harness->reset->restore();
-    for (const auto answer : testing::splitAnswers({data, size})) {
-        testing::deliverAnswer(*harness->window, answer);
+    for (const auto answer : testsupport::splitAnswers({data, size})) {
+        testsupport::deliverAnswer(*harness->window, answer);
     }
     return 0;
 }

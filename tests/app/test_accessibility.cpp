@@ -3,13 +3,13 @@
 #include "app/tab_order.h"
 #include "editor/mark_colours.h"
 #include "i18n/access_names.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QAccessible>
 #include <QApplication>
 #include <QTest>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 
@@ -230,7 +230,7 @@ void AccessibilityTest::statusChangesAreAnnounced() {
     QCOMPARE(iface->parent()->role(), QAccessible::StatusBar);
     const std::string display = f.plug();
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Connected"));
-    f.answer(display, testing::inputReport({0}));
+    f.answer(display, testsupport::reportOf({0}));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Parameters saved"));
     f.unplug(display);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Disconnected"));

@@ -1,5 +1,5 @@
 // What the display's answers do to the window, the service box, and language switching.
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -7,8 +7,8 @@
 #include <QLocale>
 #include <QTest>
 
-using testing::inputReport;
-using testing::WindowFixture;
+using testsupport::reportOf;
+using testsupport::WindowFixture;
 
 namespace {
 
@@ -16,9 +16,7 @@ const char* const kEnglish = "[Options]\nLanguage=1\n";
 
 // A settings answer: response code 1 and the block's bytes from offset 1 on.
 std::vector<std::uint8_t> settingsAnswer(std::map<int, std::uint8_t> bytes) {
-    std::vector<std::uint8_t> r(65, 0);
-    r[0] = 1;
-    r[1] = 1;
+    std::vector<std::uint8_t> r = reportOf({1});
     for (auto [offset, value] : bytes) {
         r[1 + offset] = value;
     }
@@ -52,7 +50,7 @@ private slots:
         QFETCH(int, code);
         Connected c;
         c.w().StatusBar->setPanelText(0, "before");
-        c.answer(inputReport({std::uint8_t(code), 2, 55, 55, 55, 55, 55}));
+        c.answer(reportOf({std::uint8_t(code), 2, 55, 55, 55, 55, 55}));
         QCOMPARE(c.w().StatusBar->panelText(0), QStringLiteral("before"));
         QVERIFY(c.w().mode2_active->isChecked());
         QCOMPARE(c.w().m_adres->text(), QStringLiteral("1"));
@@ -201,7 +199,7 @@ private slots:
         QFETCH(int, contrast);
         QFETCH(QString, status);
         Connected c;
-        c.answer(inputReport({std::uint8_t(code), std::uint8_t(value)}));
+        c.answer(reportOf({std::uint8_t(code), std::uint8_t(value)}));
         QCOMPARE(c.w().mod_br->currentIndex(), baudIndex);
         QCOMPARE(c.w().power_bar->value(), contrast);
         QCOMPARE(c.w().power_label->text(), QStringLiteral("[%1%]").arg(contrast));
@@ -211,16 +209,14 @@ private slots:
     void equalContrastLeavesTheLabel() {
         Connected c;
         c.w().power_label->setText("custom");
-        c.answer(inputReport({6, 10}));
+        c.answer(reportOf({6, 10}));
         QCOMPARE(c.w().power_label->text(), QStringLiteral("custom"));
     }
 
     void diagnosticsFillTheServiceBox() {
         Connected c;
         c.w().StatusBar->setPanelText(0, "kept");
-        std::vector<std::uint8_t> r(65, 0);
-        r[0] = 1;
-        r[1] = 4;
+        std::vector<std::uint8_t> r = reportOf({4});
         const std::uint8_t counters[9][4] = {{0, 0, 1, 0},    {0xFF, 0xFF, 0xFF, 0xFF},
                                              {0x80, 0, 0, 0}, {0x7F, 0xFF, 0xFF, 0xFF},
                                              {0, 0, 0, 5},    {0, 0, 0, 6},
@@ -257,7 +253,7 @@ private slots:
     void diagnosticsInPolishWithDecimalComma() {
         Connected c("[Options]\nLanguage=0\n");
         QLocale::setDefault(QLocale(QLocale::Polish, QLocale::Poland));
-        auto r = inputReport({4});
+        auto r = reportOf({4});
         r[40] = 0x00;
         r[41] = 0x64;
         c.answer(r);
@@ -269,7 +265,7 @@ private slots:
     }
 
     void serviceModeShowsTheBoxAndClickAsksForDiagnostics() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         QFile ini(dir.filePath("config.ini"));
         QVERIFY(ini.open(QIODevice::WriteOnly));
@@ -306,7 +302,7 @@ private slots:
         };
         QVERIFY(empty());
         for (std::uint8_t code = 0; code <= 7; ++code) {
-            c.answer(inputReport({code, 1, 2, 3}));
+            c.answer(reportOf({code, 1, 2, 3}));
             QVERIFY2(empty(), qPrintable(QString::number(code)));
         }
         emit w.siLangCombo1->languagePicked(0);
@@ -323,7 +319,7 @@ private slots:
         w.m2_type->setCurrentIndex(3);
         w.m_freq->setText("4711");
         w.power_bar->setValue(33);
-        c.answer(inputReport({4}));
+        c.answer(reportOf({4}));
         const QString memo = w.DebugMemo->toPlainText();
         const QString caption = w.windowTitle();
         w.siLangCombo1->setCurrentIndex(0);
@@ -337,7 +333,7 @@ private slots:
         QCOMPARE(w.windowTitle(), caption);
         QCOMPARE(w.power_label->text(), QStringLiteral("[33%]"));
         QCOMPARE(w.DebugMemo->toPlainText(), memo);
-        c.answer(inputReport({0}));
+        c.answer(reportOf({0}));
         QCOMPARE(w.StatusBar->panelText(0), QStringLiteral("Parametry zostały zapisane"));
         c.f.unplug(c.display);
         w.siLangCombo1->setCurrentIndex(1);

@@ -1,9 +1,10 @@
 // config.ini as the user's system may leave it: empty, binary, huge, a folder, unreadable or
 // read-only. The window starts with the stored values where it can read them and with the
 // defaults where it cannot, and closing never loses a byte of a file it could read.
-#include "common/permissions_apply.h"
 #include "config/ini_file.h"
-#include "support_window.h"
+#include "support/files.h"
+#include "support/permissions_apply.h"
+#include "support/window/window_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +19,9 @@
 #include <unistd.h>
 
 #include <memory>
+
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 namespace {
 
@@ -44,16 +48,6 @@ QByteArray commentLines(qsizetype atLeast) {
         out += "; filler line " + QByteArray::number(i) + " of a large settings file\n";
     }
     return out;
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
 // Sets the file's immutable flag (chattr +i) for its lifetime: neither written nor replaced,
@@ -133,7 +127,7 @@ private slots:
         QFETCH(QByteArray, contents);
         QFETCH(QPoint, position);
         QFETCH(int, language);
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.ini"));
         QVERIFY(writeBytes(path, contents));
@@ -154,7 +148,7 @@ private slots:
     }
 
     void folderInItsPlace() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.ini"));
         QVERIFY(QDir().mkdir(path));
@@ -170,13 +164,13 @@ private slots:
     }
 
     void unreadable() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.ini"));
         QVERIFY(writeBytes(path, kStored));
         QVERIFY(QFile::setPermissions(path, QFileDevice::Permissions()));
         {
-            PermissionsApply asUser;
+            testsupport::PermissionsApply asUser;
             if (!asUser.ok() || QFile(path).open(QIODevice::ReadOnly)) {
                 QSKIP("file permissions cannot be made to apply to this process");
             }
@@ -192,7 +186,7 @@ private slots:
 
     // Immutable: readable, but neither written nor replaced.
     void immutable() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.ini"));
         const QByteArray contents = "; mine\n" + kStored + "[Other]\nKeep=1\n";
@@ -214,7 +208,7 @@ private slots:
     // Mode 0444 as a normal user sees it: the stored values are taken, and at close the file
     // is left exactly as it was (not replaced behind the user's back) and the refusal shown.
     void readOnlyMode() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         const QString path = dir.filePath(QStringLiteral("config.ini"));
         const QByteArray contents = "; mine\n" + kStored + "[Other]\nKeep=1\n";
@@ -223,7 +217,7 @@ private slots:
                                                 QFileDevice::ReadOther));
         QByteArray after;
         {
-            PermissionsApply asUser;
+            testsupport::PermissionsApply asUser;
             if (!asUser.ok() || QFile(path).open(QIODevice::WriteOnly | QIODevice::Append)) {
                 QSKIP("file permissions cannot be made to apply to this process");
             }

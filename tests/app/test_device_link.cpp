@@ -1,5 +1,5 @@
 // How the window finds the display among the HID devices and moves reports to and from it.
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QLabel>
 #include <QSignalSpy>
@@ -8,9 +8,9 @@
 #include <atomic>
 #include <thread>
 
-using testing::inputReport;
-using testing::listed;
-using testing::WindowFixture;
+using testsupport::listed;
+using testsupport::reportOf;
+using testsupport::WindowFixture;
 
 namespace {
 
@@ -29,7 +29,7 @@ class DeviceLinkTest : public QObject {
     Q_OBJECT
 private slots:
     void noDeviceAtStart() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         hidlink::VirtualBus bus;
         app::WindowOptions options;
@@ -217,7 +217,7 @@ private slots:
     void anyReportIdIsHandledAlike() {
         WindowFixture f(kEnglish);
         const std::string display = f.plug();
-        auto report = inputReport({5});
+        auto report = reportOf({5});
         report[0] = 7; // report ID 7, response 5
         f.answer(display, report);
         QCOMPARE(f.window().StatusBar->panelText(0), QStringLiteral("Contrast saved"));
@@ -238,7 +238,7 @@ private slots:
         std::atomic<bool> streaming{true};
         std::thread sender([&] {
             for (int i = 0; streaming; ++i) {
-                f->bus().deliverInput(display, inputReport({6, std::uint8_t(2 + i % 90)}));
+                f->bus().deliverInput(display, reportOf({6, std::uint8_t(2 + i % 90)}));
                 std::this_thread::sleep_for(std::chrono::microseconds(100));
             }
         });

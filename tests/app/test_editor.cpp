@@ -1,6 +1,6 @@
 // The work-mode panels, register rows and device settings group, driven as a user would.
 #include "editor/mark_colours.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QRadioButton>
 #include <QTest>
@@ -9,18 +9,12 @@
 
 Q_DECLARE_METATYPE(std::vector<std::uint8_t>)
 
-using testing::WindowFixture;
+using testsupport::reportOf;
+using testsupport::WindowFixture;
 
 namespace {
 
 const char* const kEnglish = "[Options]\nLanguage=1\n";
-
-std::vector<std::uint8_t> frame(std::vector<std::uint8_t> payload, std::size_t length = 65) {
-    std::vector<std::uint8_t> f(length, 0);
-    f[0] = 1;
-    std::copy(payload.begin(), payload.end(), f.begin() + 1);
-    return f;
-}
 
 void click(QWidget* w) {
     QTest::mouseClick(w, Qt::LeftButton);
@@ -353,7 +347,7 @@ private slots:
         block[2] = 1;
         block[3] = 0x13;
         block[4] = 0x88;
-        QCOMPARE(f.takeWritten(display), std::vector<std::vector<std::uint8_t>>{frame(block)});
+        QCOMPARE(f.takeWritten(display), std::vector<std::vector<std::uint8_t>>{reportOf(block)});
     }
 
     void masterSlaveSendsItsConstants() {
@@ -409,7 +403,7 @@ private slots:
         w.mod_br->setCurrentIndex(baudIndex);
         w.power_bar->setValue(contrast);
         click(w.findChild<QPushButton*>(button));
-        QCOMPARE(f.takeWritten(display), std::vector<std::vector<std::uint8_t>>{frame(payload)});
+        QCOMPARE(f.takeWritten(display), std::vector<std::vector<std::uint8_t>>{reportOf(payload)});
         QCOMPARE(w.mod_br->currentIndex(), baudIndex);
     }
 

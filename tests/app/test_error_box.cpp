@@ -2,7 +2,7 @@
 // while the program goes on.
 #include "app/application.h"
 #include "app/error_box.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QTest>
 
@@ -50,7 +50,7 @@ private slots:
     }
 
     void exceptionInHandlerReachesErrorBoxAndProgramGoesOn() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         Throwing target;
         QEvent e(QEvent::User);
         QCoreApplication::sendEvent(&target, &e);
@@ -66,7 +66,7 @@ private slots:
     }
     void refusedLanguageReachesErrorBoxAndChangesNothing() {
         QFETCH(int, language);
-        testing::WindowFixture f;
+        testsupport::WindowFixture f;
         app::TFMain& w = f.window();
         const QString caption = w.GroupBox4->title();
         app::runGuarded([&] { w.siLang1.activate(language); });

@@ -1,36 +1,25 @@
 // A start that finds no config.ini, only what a replacement that stopped half way kept beside
 // it (the new text and the old file): the window gives the new text the name again instead of
 // writing its start values, so it opens where it was and in the language it had.
-#include "support_window.h"
+#include "support/files.h"
+#include "support/window/window_fixture.h"
 
 #include <QFile>
 #include <QtTest>
 
-namespace {
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-} // namespace
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 class KeptCopyTest : public QObject {
     Q_OBJECT
 private slots:
     void startTakesBackTheKeptCopy() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         const QByteArray kept = "[Options]\r\nScreenTop=40\r\nScreenLeft=30\r\nLanguage=1\r\n";
-        writeBytes(dir.filePath(".config.ini.a1B2c3.old"),
-                   "[Options]\r\nScreenTop=5\r\nScreenLeft=5\r\nLanguage=0\r\n");
-        writeBytes(dir.filePath(".config.ini.a1B2c3"), kept);
+        QVERIFY(writeBytes(dir.filePath(".config.ini.a1B2c3.old"),
+                           "[Options]\r\nScreenTop=5\r\nScreenLeft=5\r\nLanguage=0\r\n"));
+        QVERIFY(writeBytes(dir.filePath(".config.ini.a1B2c3"), kept));
         hidlink::VirtualBus bus;
         app::WindowOptions options;
         options.iniFileName = dir.filePath(QStringLiteral("config.ini"));

@@ -1,12 +1,12 @@
 // The window against its designed layout: every control at its place, in its holder, at its
 // size. The table is the design's, typed in here; a control that grew to fit its caption may
 // be wider, never moved.
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QLabel>
 #include <QTest>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 

@@ -2,12 +2,12 @@
 // the window runs: the mark keeps its colour, its text reads on it (4.5:1 or better), and an edit
 // without a mark shows the theme's own colours, the new ones after a switch.
 #include "editor/readable_text.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QApplication>
 #include <QTest>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 

@@ -3,7 +3,7 @@
 // language picker show them so.
 #include "app/pictures.h"
 #include "i18n/ui/language_combo.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -13,7 +13,7 @@
 
 #include <optional>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 Q_DECLARE_METATYPE(std::function<QIcon()>)
 

@@ -1,7 +1,7 @@
 // Qt's own texts (the standard context menus of a field and of the service box) follow the
 // language picker: Polish with Polish, English again with English.
 #include "app/qt_texts.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QGuiApplication>
 
@@ -12,7 +12,7 @@
 
 #include <memory>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 

@@ -1,12 +1,12 @@
 // Save settings to the simulated display, change the window, read them back: every control
 // shows what was saved.
 #include "sim/sim_attach.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QSignalSpy>
 #include <QTest>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 

@@ -2,8 +2,8 @@
 // or a sleeping Bluetooth one does on its product string) leaves the window answering: its
 // event loop runs and a click is handled while the listing waits, and the display still comes
 // up "Connected" once the listing ends.
-#include "link/support_gated_backend.h"
-#include "support_window.h"
+#include "support/link/gated_backend.h"
+#include "support/window/window_fixture.h"
 
 #include <QFile>
 #include <QTest>
@@ -13,7 +13,7 @@ class SlowListingTest : public QObject {
     Q_OBJECT
 private slots:
     void windowAnswersWhileListingWaits() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         const QString ini = dir.filePath(QStringLiteral("config.ini"));
         QFile f(ini);
@@ -21,7 +21,7 @@ private slots:
         f.write("[Options]\nLanguage=1\n");
         f.close();
         hidlink::VirtualBus bus;
-        linktest::GatedBackend slow(bus); // its gate stays shut: every listing takes 5 s
+        testsupport::GatedBackend slow(bus); // its gate stays shut: every listing takes 5 s
         app::WindowOptions options;
         options.iniFileName = ini;
         app::TFMain w(slow, options);

@@ -2,7 +2,7 @@
 // answers and commands are sent, a display that sends garbage, floods, answers with reports
 // of every length, or vanishes in the middle of a write. Afterwards the window is in the state
 // it should be in and still talks to the display.
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -19,9 +19,9 @@
 #include <random>
 #include <thread>
 
-using testing::inputReport;
-using testing::listed;
-using testing::WindowFixture;
+using testsupport::listed;
+using testsupport::reportOf;
+using testsupport::WindowFixture;
 
 namespace {
 
@@ -68,7 +68,7 @@ QStringList windowState(const app::TFMain& w) {
 
 // A contrast answer (code 6) of the given value.
 std::vector<std::uint8_t> contrastAnswer(int value) {
-    return inputReport({6, std::uint8_t(value)});
+    return reportOf({6, std::uint8_t(value)});
 }
 
 // The display answers and a command goes out: the window still works both ways.
@@ -88,14 +88,10 @@ void checkTalksTo(WindowFixture& f, const std::string& display) {
 
 // Answers that give every part of the window a value other than its start value.
 void fillWindow(WindowFixture& f, const std::string& display) {
-    std::vector<std::uint8_t> settings(65, 0);
-    settings[0] = 1;
-    const std::uint8_t block[] = {1, 2, 0, 5, 0x01, 0xF4, 0, 100, 1, 0, 10, 1, 2, 1, 1};
-    std::copy(std::begin(block), std::end(block), settings.begin() + 1);
-    f.answer(display, settings);
-    f.answer(display, inputReport({3, 4}));
-    f.answer(display, inputReport({4, 0, 0, 0, 9, 0, 0,   0,   2,  0, 0, 0,
-                                   1, 0, 0, 0, 0, 0, 230, 255, 56, 1, 44}));
+    f.answer(display, reportOf({1, 2, 0, 5, 0x01, 0xF4, 0, 100, 1, 0, 10, 1, 2, 1, 1}));
+    f.answer(display, reportOf({3, 4}));
+    f.answer(display,
+             reportOf({4, 0, 0, 0, 9, 0, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0, 0, 230, 255, 56, 1, 44}));
     f.answer(display, contrastAnswer(42));
 }
 

@@ -1,5 +1,5 @@
 // A termination signal closes the window as its close box does; a second one ends the process.
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include "app/termination_signals.h"
 
@@ -11,7 +11,7 @@
 #include <unistd.h>
 #endif
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 class TerminationSignalsTest : public QObject {
     Q_OBJECT

@@ -1,15 +1,15 @@
 // The reset the fuzzer of the display's answers runs between inputs: after any input it gives
 // back the window as it was, and an input then does exactly what it does to a new window.
-#include "support_window.h"
-#include "support_window_reset.h"
+#include "support/window/window_fixture.h"
+#include "support/window/window_reset.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QTest>
 
-using testing::WindowFixture;
-using testing::WindowReset;
-using testing::windowState;
+using testsupport::WindowFixture;
+using testsupport::WindowReset;
+using testsupport::windowState;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
@@ -32,7 +32,7 @@ std::vector<Input> inputs() {
             const QByteArray b = f.readAll();
             Input input{name, {}};
             const auto* bytes = reinterpret_cast<const std::uint8_t*>(b.constData());
-            for (const auto answer : testing::splitAnswers({bytes, std::size_t(b.size())})) {
+            for (const auto answer : testsupport::splitAnswers({bytes, std::size_t(b.size())})) {
                 input.answers.emplace_back(answer.begin(), answer.end());
             }
             out.push_back(input);
@@ -54,7 +54,7 @@ std::vector<Input> inputs() {
 
 void deliver(app::TFMain& w, const Input& input) {
     for (const Bytes& data : input.answers) {
-        testing::deliverAnswer(w, data);
+        testsupport::deliverAnswer(w, data);
     }
 }
 
@@ -73,7 +73,7 @@ QString differences(const QStringList& got, const QStringList& want) {
 // does it, and reset: the state every input meets.
 struct ServiceWindow {
     ServiceWindow() : f(nullptr, true), display(f.plug()), reset(f.window()) {
-        testing::warmUp(f.window());
+        testsupport::warmUp(f.window());
         reset.restore();
     }
     app::TFMain& w() { return f.window(); }

@@ -1,6 +1,6 @@
 // Start-up and close of the window: config.ini, the stored position and language, the fixed
 // parts of the layout.
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QFile>
 #include <QLabel>
@@ -9,7 +9,7 @@
 #include <sys/inotify.h>
 #include <unistd.h>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 
@@ -63,7 +63,7 @@ private slots:
     // The start values of a first start, and position and language at a close, are each
     // stored with one write of config.ini, not one per key.
     void oneWriteAtFirstStartAndAtClose() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         StoredNames stored(dir.path());
         QVERIFY(stored.ok());
@@ -133,7 +133,7 @@ private slots:
     }
 
     void unwritableConfigShowsErrorAndWindowStillCloses() {
-        testing::ErrorBoxes boxes;
+        testsupport::ErrorBoxes boxes;
         QTemporaryDir dir;
         // A "folder" that is a plain file cannot be written into, even by root.
         QFile notAFolder(dir.filePath(QStringLiteral("plain-file")));

@@ -4,14 +4,14 @@
 #include "editor/form_bridge.h"
 #include "i18n/caption_tables.h"
 #include "i18n/languages.h"
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QAbstractButton>
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <QTextStream>
 #include <QUuid>
 
-namespace clitest {
+namespace testsupport {
 namespace {
 
 // Every run of the tool in these tests keeps its history in a data folder of the test's own,
@@ -170,4 +170,4 @@ void TestEmulator::handleLine(QLocalSocket* socket, const QByteArray& line) {
     }
 }
 
-} // namespace clitest
+} // namespace testsupport

@@ -19,7 +19,7 @@
 
 class QLocalSocket;
 
-namespace clitest {
+namespace testsupport {
 
 struct CliRun {
     int code = -1;
@@ -85,4 +85,4 @@ private:
     std::map<QLocalSocket*, QByteArray> pending_;
 };
 
-} // namespace clitest
+} // namespace testsupport

@@ -7,10 +7,10 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using clitest::CliRun;
-using clitest::feed;
-using clitest::runBinary;
-using clitest::TestEmulator;
+using testsupport::CliRun;
+using testsupport::feed;
+using testsupport::runBinary;
+using testsupport::TestEmulator;
 
 class CliBinaryTest : public QObject {
     Q_OBJECT

@@ -3,21 +3,22 @@
 #include "cli/exit_codes.h"
 #include "protocol/settings_block.h"
 #include "sim/sim_attach.h"
+#include "support/settings_compare.h"
 #include "support_cli.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
 
-using clitest::CliRun;
-using clitest::code;
-using clitest::feed;
-using clitest::runOnBus;
-using clitest::saveBlock;
-using clitest::slave;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
 using sim::SimulatedDisplayOnBus;
+using testsupport::CliRun;
+using testsupport::code;
+using testsupport::feed;
+using testsupport::runOnBus;
+using testsupport::saveBlock;
+using testsupport::slave;
 using Bytes = std::vector<std::uint8_t>;
 
 enum class Fault { Silent, ShortAnswer, Unplugged, NoAccess, SmallOutputReport, TakesNoData };
@@ -132,15 +133,17 @@ void CliCommandsTest::settingsSetCorrectsLikeTheSaveButton() {
                             "tarvik-cli: interval: 49 corrected to 50\n"
                             "tarvik-cli: registers[0].address: -3 corrected to 0\n"
                             "tarvik-cli: registers[2].address: 70000 corrected to 65535\n"));
-    const protocol::WorkModeSettings s = protocol::decodeSettings(display.model().settings());
-    QCOMPARE(s.deviceAddress, 247);
-    QCOMPARE(s.changeScreen, 1);
-    QCOMPARE(s.timeout, 60000);
-    QCOMPARE(s.interval, 50);
-    QCOMPARE(s.rows[0].address, 0);
-    QCOMPARE(s.rows[0].type, 2);
-    QCOMPARE(s.rows[1].address, 0); // an inactive row's address is not sent
-    QCOMPARE(s.rows[2].address, 65535);
+    protocol::WorkModeSettings expected;
+    expected.mode = 1;
+    expected.deviceAddress = 247;
+    expected.timeout = 60000;
+    expected.interval = 50;
+    expected.changeScreen = 1;
+    expected.rows[0] = {true, 0, 2, 1, 1, 0};
+    expected.rows[1] = {false, 0, 0, 0, 0, 1}; // an inactive row's address is not sent
+    expected.rows[2] = {true, 65535, 0, 0, 0, 1};
+    expected.rows[3] = {false, 0, 0, 0, 0, 1};
+    QCOMPARE(protocol::decodeSettings(display.model().settings()), expected);
 }
 
 // The table of docs/cli.md for the register address of an inactive row: each line is run

@@ -10,15 +10,15 @@
 #include <QJsonObject>
 #include <QtTest>
 
-using clitest::CliRun;
-using clitest::code;
-using clitest::feed;
-using clitest::runOnBus;
-using clitest::saveBlock;
-using clitest::slave;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
 using sim::SimulatedDisplayOnBus;
+using testsupport::CliRun;
+using testsupport::code;
+using testsupport::feed;
+using testsupport::runOnBus;
+using testsupport::saveBlock;
+using testsupport::slave;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {

@@ -13,13 +13,13 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-using clitest::CliRun;
-using clitest::code;
-using clitest::feed;
-using clitest::runBinary;
-using clitest::runOnBus;
-using clitest::saveBlock;
-using clitest::slave;
+using testsupport::CliRun;
+using testsupport::code;
+using testsupport::feed;
+using testsupport::runBinary;
+using testsupport::runOnBus;
+using testsupport::saveBlock;
+using testsupport::slave;
 using hidlink::VirtualBus;
 using sim::SimulatedDisplayOnBus;
 
@@ -232,7 +232,7 @@ void CliHistoryTest::theRealProgramKeepsItsHistory() {
     QCOMPARE(described(keptFiles(dir_->path())), QStringList{"1 read"});
     QCOMPARE(QString::fromUtf8(contentOf(kept(keptFiles(dir_->path()).at(0)))), simulated.out);
 
-    clitest::TestEmulator emulator;
+    testsupport::TestEmulator emulator;
     QVERIFY(emulator.listen());
     emulator.addDisplay(QStringLiteral("d1"));
     const CliRun emulated = runBinary({"--emulator", emulator.path(), "settings", "set", "-"},

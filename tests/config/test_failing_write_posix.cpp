@@ -3,6 +3,7 @@
 // byte for byte, with nothing of the new one appended. The refusals come from this program's
 // own pwrite and fsync, which stand in for the C library's for the one file under test.
 #include "config/ini_file.h"
+#include "support/files.h"
 
 #include <QtTest>
 
@@ -14,6 +15,8 @@
 
 using config::IniFile;
 
+using testsupport::readBytes;
+
 namespace {
 
 enum Refusal { kNone, kWriteAtStart, kFlush };
@@ -24,11 +27,6 @@ std::atomic<ino_t> g_inode{0};
 bool refusedFile(int fd) {
     struct stat st {};
     return g_refusal.load() != kNone && ::fstat(fd, &st) == 0 && st.st_ino == g_inode.load();
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
 }
 
 // 46 bytes; the new text is 56, so its last 10 bytes go beyond the old end first.

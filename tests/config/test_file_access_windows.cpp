@@ -9,6 +9,7 @@
 #include "config/file_access.h"
 #include "config/ini_file.h"
 #include "config/user_folder.h"
+#include "support/files.h"
 
 #include <QtTest>
 
@@ -19,20 +20,12 @@
 
 using config::IniFile;
 
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
 namespace {
 
 constexpr qint64 kMax = 1024 * 1024;
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 std::wstring native(const QString& path) {
     return QDir::toNativeSeparators(path).toStdWString();
@@ -129,7 +122,7 @@ void FileAccessWindowsTest::init() {
 
 void FileAccessWindowsTest::replacesTheFileAndLeavesNothingBeside() {
     const QByteArray before = "; kept\r\n[Options]\r\nScreenTop=1\r\nOther=x\r\n";
-    writeBytes(path_, before);
+    QVERIFY(writeBytes(path_, before));
     IniFile ini(path_);
     QVERIFY(ini.writeInteger("Options", "ScreenTop", 250));
     QCOMPARE(readBytes(path_), QByteArray("; kept\r\n[Options]\r\nScreenTop=250\r\nOther=x\r\n"));
@@ -146,13 +139,13 @@ void FileAccessWindowsTest::makesAMissingFileWithWindowsLineEnds() {
     QCOMPARE(readBytes(path_), QByteArray("[Options]\r\nScreenTop=10\r\nScreenLeft=20\r\n"));
     QCOMPARE(entries(dir_.path()), QStringList{"config.ini"});
 
-    writeBytes(path_, "[Options]\nScreenTop=1\n");
+    QVERIFY(writeBytes(path_, "[Options]\nScreenTop=1\n"));
     QVERIFY(ini.writeInteger("Options", "Language", 1));
     QCOMPARE(readBytes(path_), QByteArray("[Options]\nScreenTop=1\nLanguage=1\n"));
 }
 
 void FileAccessWindowsTest::fileOfSeveralNamesIsWrittenInPlace() {
-    writeBytes(path_, "[Options]\r\nScreenTop=1\r\n");
+    QVERIFY(writeBytes(path_, "[Options]\r\nScreenTop=1\r\n"));
     const QString other = dir_.filePath("other-name.ini");
     QVERIFY(::CreateHardLinkW(native(other).c_str(), native(path_).c_str(), nullptr));
     QVERIFY(IniFile(path_).writeInteger("Options", "ScreenTop", 77));
@@ -163,7 +156,7 @@ void FileAccessWindowsTest::fileOfSeveralNamesIsWrittenInPlace() {
 
 void FileAccessWindowsTest::readOnlyFileIsRefusedAndKept() {
     const QByteArray before = "[Options]\r\nScreenTop=1\r\n";
-    writeBytes(path_, before);
+    QVERIFY(writeBytes(path_, before));
     QVERIFY(::SetFileAttributesW(native(path_).c_str(), FILE_ATTRIBUTE_READONLY));
     QVERIFY(!IniFile(path_).writeInteger("Options", "ScreenTop", 2));
     QCOMPARE(readBytes(path_), before);
@@ -174,12 +167,12 @@ void FileAccessWindowsTest::readOnlyFileIsRefusedAndKept() {
 // ReplaceFileW cannot move a file that another program holds open without delete sharing;
 // writing in place can, and nothing is left beside it.
 void FileAccessWindowsTest::fileHeldOpenByAnotherProgramIsWrittenInPlace() {
-    writeBytes(path_, "[Options]\r\nScreenTop=1\r\nLanguage=0\r\n");
+    QVERIFY(writeBytes(path_, "[Options]\r\nScreenTop=1\r\nLanguage=0\r\n"));
     QProcess holder;
     startHolder(holder, path_);
     // What the system says to a replacement now: a refusal, both files kept.
     const QString other = dir_.filePath("other.ini");
-    writeBytes(other, "new");
+    QVERIFY(writeBytes(other, "new"));
     const BOOL replaced =
         ::ReplaceFileW(native(path_).c_str(), native(other).c_str(),
                        native(dir_.filePath("backup.ini")).c_str(), 0, nullptr, nullptr);
@@ -246,7 +239,7 @@ void FileAccessWindowsTest::notAFile() {
 
 void FileAccessWindowsTest::oversizedFileIsRefused() {
     const QByteArray big(4096, 'x');
-    writeBytes(path_, big);
+    QVERIFY(writeBytes(path_, big));
     QVERIFY(!config::readRegularFile(path_, 4095));
     QVERIFY(!config::rewriteRegularFile(path_, 4095, [](const QByteArray&) { return "cut"; }));
     QCOMPARE(readBytes(path_), big);
@@ -275,7 +268,7 @@ void FileAccessWindowsTest::besideTheExecutableInAPortableFolder() {
 // A config.ini beside the executable that the user may not write (read-only here; in real
 // use one an administrator made) sends the settings to the user's folder.
 void FileAccessWindowsTest::notBesideAFileThatMayNotBeWritten() {
-    writeBytes(path_, "[Options]\r\nLanguage=1\r\n");
+    QVERIFY(writeBytes(path_, "[Options]\r\nLanguage=1\r\n"));
     QVERIFY(::SetFileAttributesW(native(path_).c_str(), FILE_ATTRIBUTE_READONLY));
     const QString user = dir_.filePath("user");
     QCOMPARE(config::configFilePath(dir_.path(), user), user + "/config.ini");
@@ -318,7 +311,7 @@ void FileAccessWindowsTest::neverInFoldersOfInstalledPrograms() {
     QString folder = tree.toUpper() + "/" + below;
     QVERIFY(QDir().mkpath(folder));
     if (withFile) {
-        writeBytes(folder + "/config.ini", "[Options]\r\nLanguage=1\r\n");
+        QVERIFY(writeBytes(folder + "/config.ini", "[Options]\r\nLanguage=1\r\n"));
     }
     if (shortName) {
         folder = shortPath(folder);
@@ -337,13 +330,13 @@ void FileAccessWindowsTest::neverInFoldersOfInstalledPrograms() {
 // write removes them. Files that only look alike stay, and so does one that another program
 // holds open (a writer still at work).
 void FileAccessWindowsTest::staleCopiesAreRemoved() {
-    writeBytes(path_, "[Options]\r\nScreenTop=1\r\n");
+    QVERIFY(writeBytes(path_, "[Options]\r\nScreenTop=1\r\n"));
     const QStringList stale = {".config.ini.a1B2c3", ".config.ini.a1B2c3.old",
                                ".CONFIG.INI.zzzzzz.old", ".config.ini.Q9q9Q9"};
     const QStringList kept = {".config.ini.held00",     ".config.ini.tmp",   ".config.ini.a1B2c3~",
                               ".config.ini.a1B2c3.bak", ".other.ini.a1B2c3", "config.ini.a1B2c3"};
     for (const QString& name : stale + kept) {
-        writeBytes(dir_.filePath(name), "a text a writer left");
+        QVERIFY(writeBytes(dir_.filePath(name), "a text a writer left"));
     }
     QProcess holder;
     startHolder(holder, dir_.filePath(".config.ini.held00"));
@@ -384,8 +377,8 @@ void FileAccessWindowsTest::keptCopyIsTakenBack() {
     QFETCH(QString, taken);
     for (const QString& file : files) {
         const QStringList parts = file.split(u'=');
-        writeBytes(dir_.filePath(parts[0]),
-                   "[Options]\r\nScreenTop=" + parts[1].toLatin1() + "\r\n");
+        QVERIFY(writeBytes(dir_.filePath(parts[0]),
+                           "[Options]\r\nScreenTop=" + parts[1].toLatin1() + "\r\n"));
         // Write times apart, so that the newest is the one made last.
         FILETIME time{};
         ::GetSystemTimeAsFileTime(&time);

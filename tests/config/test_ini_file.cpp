@@ -1,5 +1,6 @@
 // config.ini access: reading whole numbers, and writing one key while every other byte stays.
 #include "config/ini_file.h"
+#include "support/files.h"
 
 #include <QtTest>
 
@@ -7,20 +8,8 @@
 
 using config::IniFile;
 
-namespace {
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
-
-} // namespace
+using testsupport::readBytes;
+using testsupport::writeBytes;
 
 class IniFileTest : public QObject {
     Q_OBJECT
@@ -134,7 +123,7 @@ void IniFileTest::readInteger() {
     QFETCH(QString, key);
     QFETCH(bool, readable);
     QFETCH(int, value);
-    writeBytes(path_, file);
+    QVERIFY(writeBytes(path_, file));
     const IniFile ini(path_);
     const auto got = ini.readInteger(section, key);
     QCOMPARE(got.has_value(), readable);
@@ -200,7 +189,7 @@ void IniFileTest::write() {
     QFETCH(QString, key);
     QFETCH(int, value);
     QFETCH(QByteArray, after);
-    writeBytes(path_, before);
+    QVERIFY(writeBytes(path_, before));
     IniFile ini(path_);
     QVERIFY(ini.writeInteger("Options", key, value));
     QCOMPARE(readBytes(path_), after);
@@ -236,8 +225,8 @@ void IniFileTest::severalKeysAsOneByOne() {
     const QString oneByOne = dir_.filePath("one-by-one.ini");
     QFile::remove(oneByOne);
     if (!before.isNull()) {
-        writeBytes(path_, before);
-        writeBytes(oneByOne, before);
+        QVERIFY(writeBytes(path_, before));
+        QVERIFY(writeBytes(oneByOne, before));
     }
     const IniFile::Integers values = {
         {"ScreenTop", -5}, {"ScreenLeft", 0x7fffffff}, {"Language", 1}};
@@ -252,7 +241,7 @@ void IniFileTest::severalKeysAsOneByOne() {
 
 void IniFileTest::writeThroughSymlinkKeepsLinkAndMode() {
     const QString target = dir_.filePath("real.ini");
-    writeBytes(target, "[Options]\nLanguage=0\n");
+    QVERIFY(writeBytes(target, "[Options]\nLanguage=0\n"));
     const auto mode = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
     QVERIFY(QFile::setPermissions(target, mode));
     QVERIFY(QFile::link(target, path_));
@@ -264,7 +253,7 @@ void IniFileTest::writeThroughSymlinkKeepsLinkAndMode() {
 
 void IniFileTest::hardLinkedFileIsWrittenInPlace() {
     const QString other = dir_.filePath("other-name.ini");
-    writeBytes(path_, "[Options]\nScreenTop=12345\nLanguage=1\n");
+    QVERIFY(writeBytes(path_, "[Options]\nScreenTop=12345\nLanguage=1\n"));
     QCOMPARE(::link(QFile::encodeName(path_).constData(), QFile::encodeName(other).constData()), 0);
     IniFile ini(path_);
     QVERIFY(ini.writeInteger("Options", "ScreenTop", 7)); // the file gets shorter
@@ -279,7 +268,7 @@ void IniFileTest::unwritablePathsReportFalse() {
     const QString folder = dir_.filePath("folder.ini");
     QVERIFY(QDir().mkpath(folder));
     QVERIFY(!IniFile(folder).writeInteger("Options", "Language", 1));
-    writeBytes(path_, "[Options]\nLanguage=0\n");
+    QVERIFY(writeBytes(path_, "[Options]\nLanguage=0\n"));
     QVERIFY(!IniFile(path_ + "/config.ini").writeInteger("Options", "Language", 1));
     QVERIFY(!IniFile(dir_.filePath("missing/config.ini")).writeInteger("Options", "Language", 1));
     QCOMPARE(readBytes(path_), QByteArray("[Options]\nLanguage=0\n"));
@@ -307,7 +296,7 @@ void IniFileTest::largeFileStillWorks() {
     while (big.size() < 10 * 1024 * 1024) {
         big += line;
     }
-    writeBytes(path_, "[Bulk]\n" + big + "[Options]\nLanguage=1\n");
+    QVERIFY(writeBytes(path_, "[Bulk]\n" + big + "[Options]\nLanguage=1\n"));
     IniFile ini(path_);
     QCOMPARE(ini.readInteger("Options", "Language"), std::optional<int>(1));
     QVERIFY(ini.writeInteger("Options", "ScreenTop", 3));

@@ -1,9 +1,10 @@
 // config.ini lives in a folder that other users may be able to write: what they put in its
 // place must never hold the window's thread, redirect a write, or cost the stored text when
 // the disk is full.
-#include "common/permissions_apply.h"
 #include "config/ini_file.h"
 #include "config/path_walk.h"
+#include "support/files.h"
+#include "support/permissions_apply.h"
 
 #include <QtTest>
 
@@ -23,6 +24,9 @@
 
 using config::IniFile;
 
+using testsupport::readBytes;
+using testsupport::writeBytes;
+
 namespace {
 
 const QByteArray kOld = "[Options]\nScreenTop=1\nLanguage=1\n; a note of the user's\n[Tail]\nA=1\n";
@@ -34,16 +38,6 @@ int anotherUser() {
 
 QByteArray native(const QString& path) {
     return QFile::encodeName(path);
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
-}
-
-bool writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(bytes) == bytes.size();
 }
 
 // Caps the size of files this process may write (a disk that is full beyond that size), with
@@ -362,7 +356,7 @@ private slots:
         QVERIFY(!readOnlyFolder ||
                 QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
-            PermissionsApply asUser;
+            testsupport::PermissionsApply asUser;
             QVERIFY(asUser.ok());
             {
                 FileSizeCap cap(rlim_t(kOld.size()));

@@ -1,6 +1,8 @@
 #include "link/devices/device_controller.h"
-#include "link/support_link.h"
 #include "link/virtual/virtual_bus.h"
+#include "support/link/counting_backend.h"
+#include "support/reports.h"
+#include "support/waits.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -10,7 +12,7 @@ using hidlink::DeviceController;
 using hidlink::HidDevice;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
-using linktest::kWaitMs;
+using testsupport::kWaitMs;
 
 class TestDeviceController : public QObject {
     Q_OBJECT
@@ -47,6 +49,21 @@ QStringList listed(DeviceController& c) {
     return out;
 }
 
+// A controller on the virtual bus with two devices plugged after it started: "A", then the
+// given one ("B" unless a test needs another). listed() waits until it lists both.
+struct TwoDevices {
+    explicit TwoDevices(VirtualDevice second = named(u"B"))
+        : a(bus.plug(named(u"A"))), b(bus.plug(std::move(second))) {}
+    bool listed() {
+        return testsupport::waitProcessingEvents([this] { return c.count() == 2; });
+    }
+
+    VirtualBus bus;
+    DeviceController c{bus};
+    std::string a;
+    std::string b;
+};
+
 // A backend whose enumeration a test writes by hand.
 class ScriptedBackend : public hidlink::HidBackend {
 public:
@@ -60,7 +77,7 @@ public:
 // Waits until the controller has taken the list of every listing asked for so far: devices are
 // listed on the link's thread, and changes made back to back may come as one list or as two.
 bool settled(const DeviceController& c) {
-    return linktest::processEventsUntil([&c] { return !c.isListing(); });
+    return testsupport::waitProcessingEvents([&c] { return !c.isListing(); });
 }
 
 } // namespace
@@ -83,7 +100,7 @@ void TestDeviceController::changesOnlyWhenDevicesComeOrGo() {
     QCOMPARE(changes.count(), 1);
 
     const std::string a = bus.plug(named(u"A"));
-    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == 2; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes.count() == 2; }));
     QCOMPARE(listed(c), QStringList{"A@0"});
 
     emit bus.devicesMayHaveChanged(); // a notification without a real change
@@ -91,23 +108,21 @@ void TestDeviceController::changesOnlyWhenDevicesComeOrGo() {
     QCOMPARE(changes.count(), 2);
 
     bus.unplug(a);
-    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == 3; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes.count() == 3; }));
     QCOMPARE(c.count(), 0);
     QVERIFY(listed(c).isEmpty());
 }
 
 void TestDeviceController::enumerationFollowsListOrder() {
-    VirtualBus bus;
-    DeviceController c(bus);
+    TwoDevices f;
+    DeviceController& c = f.c;
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    const std::string a = bus.plug(named(u"A"));
-    bus.plug(named(u"B"));
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    QVERIFY(f.listed());
     QCOMPARE(listed(c), (QStringList{"A@0", "B@1"}));
 
     const int before = changes.count();
-    bus.unplug(a);
-    bus.plug(named(u"C")); // new devices come last
+    f.bus.unplug(f.a);
+    f.bus.plug(named(u"C")); // new devices come last
     QVERIFY(settled(c));
     QVERIFY(changes.count() > before);
     QCOMPARE(listed(c), (QStringList{"B@0", "C@1"}));
@@ -118,11 +133,9 @@ void TestDeviceController::enumerationFollowsListOrder() {
 }
 
 void TestDeviceController::checkOutRules() {
-    VirtualBus bus;
-    DeviceController c(bus);
-    bus.plug(named(u"A"));
-    bus.plug(named(u"ReadOnly", false));
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    TwoDevices f(named(u"ReadOnly", false));
+    DeviceController& c = f.c;
+    QVERIFY(f.listed());
 
     QVERIFY(!c.checkOutByIndex(-1));
     QVERIFY(!c.checkOutByIndex(2));
@@ -137,22 +150,20 @@ void TestDeviceController::checkOutRules() {
 }
 
 void TestDeviceController::goneCheckedOutDeviceStaysUntilCheckIn() {
-    VirtualBus bus;
-    DeviceController c(bus);
+    TwoDevices f;
+    DeviceController& c = f.c;
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    const std::string a = bus.plug(named(u"A"));
-    bus.plug(named(u"B"));
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    QVERIFY(f.listed());
     QPointer<HidDevice> devA = c.checkOutByIndex(0);
     const int before = changes.count();
 
-    bus.unplug(a);
-    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == before + 1; }));
+    f.bus.unplug(f.a);
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes.count() == before + 1; }));
     QVERIFY(devA); // still owned by the program
     QVERIFY(!devA->isPluggedIn());
     QCOMPARE(c.count(), 2);                  // kept in the list while checked out
     QCOMPARE(listed(c), QStringList{"B@1"}); // but never enumerated
-    const auto report = linktest::bytes({1, 2});
+    const auto report = testsupport::bytes({1, 2});
     QVERIFY(!devA->writeReport(report.data(), report.size()));
 
     c.checkIn(devA);
@@ -162,11 +173,9 @@ void TestDeviceController::goneCheckedOutDeviceStaysUntilCheckIn() {
 }
 
 void TestDeviceController::checkInGivesStillPluggedDeviceAFreshObject() {
-    VirtualBus bus;
-    DeviceController c(bus);
-    bus.plug(named(u"A"));
-    bus.plug(named(u"B"));
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    TwoDevices f;
+    DeviceController& c = f.c;
+    QVERIFY(f.listed());
     QPointer<HidDevice> first = c.checkOutByIndex(0);
     first->setDataHandler([](HidDevice&, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
 
@@ -177,7 +186,7 @@ void TestDeviceController::checkInGivesStillPluggedDeviceAFreshObject() {
     QVERIFY(fresh);
     QVERIFY(!fresh->hasDataHandler());
     QVERIFY(fresh->hasReadWriteAccess());
-    const auto report = linktest::bytes({1, 7});
+    const auto report = testsupport::bytes({1, 7});
     QVERIFY(fresh->writeReport(report.data(), report.size()));
 }
 
@@ -195,14 +204,14 @@ void TestDeviceController::changeDuringHandlerIsCaughtUpWithoutReentry() {
         ++calls;
         if (calls == 1) {
             bus.plug(named(u"Late"));
-            linktest::processEventsFor(50);
+            testsupport::processEventsFor(50);
         } else {
             seenInSecondCall = listed(c);
         }
         --depth;
     });
-    QVERIFY(linktest::processEventsUntil([&] { return calls == 2; }));
-    linktest::processEventsFor(50);
+    QVERIFY(testsupport::waitProcessingEvents([&] { return calls == 2; }));
+    testsupport::processEventsFor(50);
     QCOMPARE(calls, 2);
     QCOMPARE(maxDepth, 1);
     QCOMPARE(seenInSecondCall, QStringList{"Late@0"});
@@ -277,13 +286,13 @@ void TestDeviceController::deviceBackOnTheSamePathIsAChange() {
 // Listing opens nothing; a device is opened once, when it is checked out.
 void TestDeviceController::opensOnlyWhenCheckedOut() {
     VirtualBus bus;
-    linktest::CountingBackend backend(bus);
+    testsupport::CountingBackend backend(bus);
     DeviceController c(backend);
     bus.plug(named(u"A"));
     bus.plug(named(u"B"));
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 2; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 2; }));
     bus.plug(named(u"C"));
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 3; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 3; }));
     listed(c);
     QCOMPARE(backend.opens(), 0);
     HidDevice* dev = c.checkOutByIndex(1);

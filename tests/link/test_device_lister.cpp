@@ -3,9 +3,9 @@
 // notices that arrive meanwhile fold into one more listing, and a finished list whose
 // controller has gone is dropped.
 #include "link/devices/device_controller.h"
-#include "link/support_gated_backend.h"
-#include "link/support_link.h"
 #include "link/virtual/virtual_bus.h"
+#include "support/link/gated_backend.h"
+#include "support/waits.h"
 
 #include <QSignalSpy>
 #include <QTimer>
@@ -14,8 +14,8 @@
 using hidlink::DeviceController;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
-using linktest::GatedBackend;
-using linktest::kWaitMs;
+using testsupport::GatedBackend;
+using testsupport::kWaitMs;
 
 namespace {
 
@@ -41,7 +41,7 @@ void TestDeviceLister::controllerThreadRunsWhileListingWaits() {
     bus.plug(named(u"Orvalin"));
     DeviceController c(backend);
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    QVERIFY(linktest::processEventsUntil([&] { return backend.listingWaits(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return backend.listingWaits(); }));
 
     // An event of the controller's thread (a click on the window) runs while the listing waits.
     bool ran = false;
@@ -50,12 +50,12 @@ void TestDeviceLister::controllerThreadRunsWhileListingWaits() {
         ran = true;
         listingWaitedThen = backend.listingWaits();
     });
-    QVERIFY(linktest::processEventsUntil([&] { return ran; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return ran; }));
     QVERIFY(listingWaitedThen);
     QCOMPARE(changes.count(), 0); // no list yet, no change
 
     backend.openGate();
-    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes.count() == 1; }));
     QCOMPARE(c.count(), 1);
 }
 
@@ -64,7 +64,7 @@ void TestDeviceLister::noticesDuringListingFoldIntoOneMore() {
     GatedBackend backend(bus);
     DeviceController c(backend);
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    QVERIFY(linktest::processEventsUntil([&] { return backend.listingWaits(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return backend.listingWaits(); }));
 
     // A burst of notices while the first listing waits: three devices come, and many notices
     // say nothing new.
@@ -74,13 +74,13 @@ void TestDeviceLister::noticesDuringListingFoldIntoOneMore() {
     for (int i = 0; i < 50; ++i) {
         emit bus.devicesMayHaveChanged();
     }
-    linktest::processEventsFor(20);
+    testsupport::processEventsFor(20);
     QCOMPARE(c.listingsStarted(), 1);
 
     backend.openGate();
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 3; }));
-    QVERIFY(linktest::processEventsUntil([&] { return backend.listingsDone() == 2; }));
-    linktest::processEventsFor(50);
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 3; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return backend.listingsDone() == 2; }));
+    testsupport::processEventsFor(50);
     // The first listing and exactly one more for everything that came while it ran.
     QCOMPARE(backend.listingsDone(), 2);
     QCOMPARE(c.listingsStarted(), 2);
@@ -95,11 +95,11 @@ void TestDeviceLister::listOfGoneControllerIsDropped() {
     {
         DeviceController c(backend);
         connect(&c, &DeviceController::deviceChange, this, [&changes] { ++changes; });
-        QVERIFY(linktest::processEventsUntil([&] { return backend.listingWaits(); }));
+        QVERIFY(testsupport::waitProcessingEvents([&] { return backend.listingWaits(); }));
         backend.openGate();
-        QVERIFY(linktest::waitUntil([&] { return backend.listingsDone() == 1; }));
+        QVERIFY(testsupport::waitSleeping([&] { return backend.listingsDone() == 1; }));
     } // the finished list may wait in the mailbox: it goes with the controller
-    linktest::processEventsFor(50);
+    testsupport::processEventsFor(50);
     QCOMPARE(changes, 0);
 }
 

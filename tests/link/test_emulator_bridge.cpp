@@ -1,5 +1,8 @@
-#include "link/support_link.h"
 #include "link/virtual/emulator_bridge.h"
+#include "link/virtual/virtual_bus.h"
+#include "support/link/link_io.h"
+#include "support/reports.h"
+#include "support/waits.h"
 
 #include <QLocalServer>
 #include <QLocalSocket>
@@ -13,7 +16,7 @@
 using hidlink::EmulatorBridge;
 using hidlink::EmulatorMessage;
 using hidlink::VirtualBus;
-using linktest::bytes;
+using testsupport::bytes;
 
 class TestEmulatorBridge : public QObject {
     Q_OBJECT
@@ -129,29 +132,29 @@ void TestEmulatorBridge::bridgeOverLocalSocket() {
     QSignalSpy gone(&bridge, &EmulatorBridge::disconnected);
     QVERIFY(bridge.connectTo(path));
     QVERIFY(bridge.isConnected());
-    QVERIFY(linktest::processEventsUntil([&] { return server.hasPendingConnections(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return server.hasPendingConnections(); }));
     QLocalSocket* emulator = server.nextPendingConnection();
 
     // A plug split across two writes, then a malformed line that changes nothing.
     emulator->write(kPlug.left(20));
     emulator->flush();
-    linktest::processEventsFor(20);
+    testsupport::processEventsFor(20);
     QVERIFY(bus.enumerate().empty());
     QTest::ignoreMessage(QtWarningMsg,
                          QRegularExpression("emulator: skipped a line: not a JSON object"));
     emulator->write(kPlug.mid(20) + "\n{oops\n");
-    QVERIFY(linktest::processEventsUntil([&] { return bus.enumerate().size() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return bus.enumerate().size() == 1; }));
     const auto info = bus.enumerate().front();
     QVERIFY(info.product == u"Orvalin");
     QCOMPARE(info.outputReportLength, std::uint16_t{33});
     QCOMPARE(changes.count(), 1);
 
     // The tool writes an output report: the emulator hears it under its own id.
-    auto conn = linktest::openPath(bus, info.path);
+    auto conn = testsupport::openPath(bus, info.path);
     QVERIFY(conn);
     const auto out = bytes({1, 3, 0});
-    QCOMPARE(linktest::writeWithin(*conn, out.data(), out.size()), 3);
-    QVERIFY(linktest::processEventsUntil([&] { return emulator->canReadLine(); }));
+    QCOMPARE(testsupport::writeWithin(*conn, out.data(), out.size()), 3);
+    QVERIFY(testsupport::waitProcessingEvents([&] { return emulator->canReadLine(); }));
     QCOMPARE(emulator->readLine(), hidlink::formatOutputLine("d1", out));
 
     // The emulator answers with an input report; an unknown id is skipped with a message.
@@ -162,16 +165,16 @@ void TestEmulatorBridge::bridgeOverLocalSocket() {
                     "\n");
     std::uint8_t buf[65] = {};
     int got = 0;
-    QVERIFY(linktest::processEventsUntil(
-        [&] { return (got = linktest::readWithin(*conn, buf, 65, 0)) != 0; }));
+    QVERIFY(testsupport::waitProcessingEvents(
+        [&] { return (got = testsupport::readWithin(*conn, buf, 65, 0)) != 0; }));
     QCOMPARE(std::vector<std::uint8_t>(buf, buf + got), bytes({1, 3, 0xFF}));
 
     // Closing the socket unplugs the emulator's devices.
     emulator->disconnectFromServer();
-    QVERIFY(linktest::processEventsUntil([&] { return gone.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return gone.count() == 1; }));
     QVERIFY(bus.enumerate().empty());
     QCOMPARE(changes.count(), 2);
-    QCOMPARE(linktest::readWithin(*conn, buf, 65, 0), -1);
+    QCOMPARE(testsupport::readWithin(*conn, buf, 65, 0), -1);
 }
 
 // The bus calls its output observer on the writer's thread: a bridge destroyed meanwhile must
@@ -179,7 +182,7 @@ void TestEmulatorBridge::bridgeOverLocalSocket() {
 void TestEmulatorBridge::bridgeDestroyedWhileAWriterReportsToIt() {
     VirtualBus bus;
     const std::string id = bus.plug(hidlink::VirtualDevice{});
-    auto conn = linktest::openPath(bus, id);
+    auto conn = testsupport::openPath(bus, id);
     std::atomic<bool> stop{false};
     std::atomic<int> writes{0};
     std::thread writer([&] {
@@ -192,7 +195,7 @@ void TestEmulatorBridge::bridgeDestroyedWhileAWriterReportsToIt() {
     for (int i = 0; i < 200; ++i) {
         auto bridge = std::make_unique<EmulatorBridge>(bus);
         const int before = writes;
-        linktest::waitUntil([&] { return writes > before + 2; });
+        testsupport::waitSleeping([&] { return writes > before + 2; });
         bridge.reset();
         QCoreApplication::processEvents(); // what was posted to the gone bridge is dropped
     }

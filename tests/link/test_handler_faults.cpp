@@ -3,7 +3,9 @@
 // change is raised. The application here catches what reaches the event loop, as the window's
 // does.
 #include "link/devices/device_controller.h"
-#include "link/support_link.h"
+#include "link/virtual/virtual_bus.h"
+#include "support/waits.h"
+#include "support/watchdog.h"
 
 #include <QCoreApplication>
 #include <QtTest>
@@ -49,7 +51,7 @@ void TestHandlerFaults::dataHandlerThrows() {
     VirtualBus bus;
     const std::string id = bus.plug(VirtualDevice{});
     DeviceController c(bus);
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 1; }));
     HidDevice* dev = c.checkOutByIndex(0);
     QVERIFY(dev);
     std::vector<int> seen;
@@ -61,10 +63,10 @@ void TestHandlerFaults::dataHandlerThrows() {
     });
     bus.deliverInput(id, {1, 1});
     bus.deliverInput(id, {1, 2});
-    QVERIFY(linktest::processEventsUntil([&] { return seen.size() == 2; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return seen.size() == 2; }));
     QCOMPARE(seen, (std::vector<int>{1, 2}));
     QCOMPARE(caught(), QStringList{"handler failed"});
-    linktest::Watchdog watchdog("stopping the reader after a handler threw");
+    testsupport::Watchdog watchdog("stopping the reader after a handler threw");
     dev->setDataHandler(nullptr);
 }
 
@@ -78,13 +80,13 @@ void TestHandlerFaults::deviceChangeHandlerThrows() {
             throw std::runtime_error("device change failed");
         }
     });
-    QVERIFY(linktest::processEventsUntil([&] { return changes == 1; })); // the first pass
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes == 1; })); // the first pass
     bus.plug(VirtualDevice{});
     // The second pass throws; the device plugged during it is still caught up.
-    QVERIFY(linktest::processEventsUntil([&] { return changes == 3; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes == 3; }));
     QCOMPARE(c.count(), 2);
     bus.plug(VirtualDevice{});
-    QVERIFY(linktest::processEventsUntil([&] { return changes == 4; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes == 4; }));
     QCOMPARE(caught(), QStringList{"device change failed"});
 }
 

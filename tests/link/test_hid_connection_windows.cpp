@@ -7,6 +7,7 @@
 #include "link/devices/read_thread.h"
 #include "link/windows/handle_windows.h"
 #include "link/windows/hid_connection_windows.h"
+#include "support/link/link_io.h"
 
 #include <QtTest>
 
@@ -22,44 +23,12 @@
 #include <vector>
 
 using hidlink::WindowsHidConnection;
+using testsupport::readWithin;
+using testsupport::writeWithin;
 
 namespace {
 
 constexpr int kWaitMs = 5000;
-
-// A waitable timer that is signalled once timeoutMs have passed: the stop of a read or write
-// that must not wait longer.
-class Deadline {
-public:
-    explicit Deadline(int timeoutMs) : timer_(::CreateWaitableTimerW(nullptr, TRUE, nullptr)) {
-        LARGE_INTEGER due{};
-        due.QuadPart = -10000LL * timeoutMs; // relative, in units of 100 ns
-        if (timer_) {
-            ::SetWaitableTimer(timer_, &due, 0, nullptr, nullptr, FALSE);
-        }
-    }
-    ~Deadline() {
-        if (timer_) {
-            ::CloseHandle(timer_);
-        }
-    }
-    Deadline(const Deadline&) = delete;
-    Deadline& operator=(const Deadline&) = delete;
-    int fd() const { return hidlink::handleToFd(timer_); }
-
-private:
-    HANDLE timer_;
-};
-
-int readWithin(hidlink::HidConnection& c, std::uint8_t* buf, std::size_t capacity) {
-    const Deadline deadline(kWaitMs);
-    return c.read(buf, capacity, deadline.fd());
-}
-
-int writeWithin(hidlink::HidConnection& c, const std::uint8_t* data, std::size_t length) {
-    const Deadline deadline(kWaitMs);
-    return c.write(data, length, deadline.fd());
-}
 
 // Runs fn and ends the whole test program with a failure when it has not returned within
 // kWaitMs: a stop that does not end a waiting read would otherwise hang it.
@@ -150,7 +119,7 @@ void TestHidConnectionWindows::reportsArriveWholeAndInOrder() {
     QVERIFY(pipe.send(2, 0x22));
     std::vector<std::uint8_t> buf(kReportLength);
     for (const auto& [id, fill] : {std::pair{1, 0x11}, std::pair{2, 0x22}}) {
-        QCOMPARE(readWithin(*pipe.connection, buf.data(), buf.size()), int(kReportLength));
+        QCOMPARE(readWithin(*pipe.connection, buf.data(), buf.size(), kWaitMs), int(kReportLength));
         QCOMPARE(int(buf[0]), id);
         QCOMPARE(int(buf[kReportLength - 1]), fill);
     }
@@ -173,7 +142,7 @@ void TestHidConnectionWindows::stopCancelsWaitingReadAndLeavesTheDevice() {
     std::thread reader([&] {
         first = pipe.connection->read(stopped.data(), stopped.size(), stop.fd());
         sent.get_future().wait();
-        second = readWithin(*pipe.connection, next.data(), next.size());
+        second = readWithin(*pipe.connection, next.data(), next.size(), kWaitMs);
     });
     QTest::qWait(100);
     QCOMPARE(first.load(), -100); // still waiting: nothing came
@@ -200,7 +169,8 @@ void TestHidConnectionWindows::writeArrivesWhole() {
     std::vector<std::uint8_t> report(kReportLength, 0);
     report[0] = 1;
     report[1] = 6; // ReadContrast
-    QCOMPARE(writeWithin(*pipe.connection, report.data(), report.size()), int(kReportLength));
+    QCOMPARE(writeWithin(*pipe.connection, report.data(), report.size(), kWaitMs),
+             int(kReportLength));
     QCOMPARE(pipe.receive(), report);
 }
 
@@ -209,7 +179,7 @@ void TestHidConnectionWindows::vanishedDeviceFailsTheRead() {
     QVERIFY(pipe.ready());
     pipe.closeDevice();
     std::vector<std::uint8_t> buf(kReportLength);
-    QVERIFY(readWithin(*pipe.connection, buf.data(), buf.size()) < 0);
+    QVERIFY(readWithin(*pipe.connection, buf.data(), buf.size(), kWaitMs) < 0);
 }
 
 // The reading thread sleeps in the overlapped read, hands each report to this thread in order,

@@ -1,6 +1,8 @@
 #include "link/devices/device_controller.h"
-#include "link/support_link.h"
 #include "link/virtual/virtual_bus.h"
+#include "support/link/counting_backend.h"
+#include "support/reports.h"
+#include "support/waits.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -14,7 +16,7 @@ using hidlink::DeviceController;
 using hidlink::HidDevice;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
-using linktest::bytes;
+using testsupport::bytes;
 
 class TestHidDevice : public QObject {
     Q_OBJECT
@@ -44,7 +46,7 @@ struct Delivery {
 struct Fixture {
     explicit Fixture(VirtualDevice desc = VirtualDevice{}) : id(bus.plug(desc)) {
         controller = std::make_unique<DeviceController>(backend);
-        linktest::processEventsUntil([this] { return controller->count() == 1; });
+        testsupport::waitProcessingEvents([this] { return controller->count() == 1; });
         device = controller->checkOutByIndex(0);
     }
 
@@ -57,7 +59,7 @@ struct Fixture {
 
     VirtualBus bus;
     std::string id;
-    linktest::CountingBackend backend{bus};
+    testsupport::CountingBackend backend{bus};
     std::unique_ptr<DeviceController> controller;
     QPointer<HidDevice> device;
     std::vector<Delivery> deliveries;
@@ -99,7 +101,7 @@ void TestHidDevice::deliveryDropsTheReportIdByte() {
     Fixture f(withInputLength(inputLength));
     f.collect();
     f.bus.deliverInput(f.id, {report.begin(), report.end()});
-    QVERIFY(linktest::processEventsUntil([&] { return f.deliveries.size() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return f.deliveries.size() == 1; }));
     QCOMPARE(f.deliveries[0].reportId, reportId);
     QCOMPARE(f.deliveries[0].size, int(data.size()));
     QCOMPARE(f.deliveries[0].data, std::vector<std::uint8_t>(data.begin(), data.end()));
@@ -111,7 +113,7 @@ void TestHidDevice::noInputReportsMeansNoReading() {
     f.collect();
     QVERIFY(f.device->hasDataHandler());
     f.bus.deliverInput(f.id, bytes({1, 2}));
-    linktest::processEventsFor(3 * 100);
+    testsupport::processEventsFor(3 * 100);
     QCOMPARE(f.backend.reportsRead(), 0);
     QVERIFY(f.deliveries.empty());
     f.device->setDataHandler(nullptr);
@@ -124,7 +126,7 @@ void TestHidDevice::readingNeedsCheckOutAndAccess() {
     QVERIFY(!f.device->hasReadWriteAccess());
     f.collect();
     f.bus.deliverInput(f.id, bytes({1, 2}));
-    linktest::processEventsFor(3 * 100);
+    testsupport::processEventsFor(3 * 100);
     QVERIFY(f.deliveries.empty());
     const auto report = bytes({1, 2});
     QVERIFY(!f.device->writeReport(report.data(), report.size()));
@@ -149,7 +151,7 @@ void TestHidDevice::writesWhileReportsStreamIn() {
         QVERIFY(f.device->writeReport(out.data(), out.size()));
         QCoreApplication::processEvents();
     }
-    QVERIFY(linktest::processEventsUntil([&] { return f.deliveries.size() == 50; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return f.deliveries.size() == 50; }));
     for (int i = 0; i < 50; ++i) {
         QCOMPARE(f.deliveries[std::size_t(i)].data, bytes({i}));
     }
@@ -160,11 +162,11 @@ void TestHidDevice::removingTheHandlerStopsDelivery() {
     Fixture f;
     f.collect();
     f.bus.deliverInput(f.id, bytes({1, 1}));
-    QVERIFY(linktest::processEventsUntil([&] { return f.deliveries.size() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return f.deliveries.size() == 1; }));
     f.device->setDataHandler(nullptr);
     QVERIFY(!f.device->hasDataHandler());
     f.bus.deliverInput(f.id, bytes({1, 2}));
-    linktest::processEventsFor(3 * 100);
+    testsupport::processEventsFor(3 * 100);
     QCOMPARE(f.deliveries.size(), std::size_t{1});
     QCOMPARE(f.backend.reportsRead(), 1); // the reading thread has ended
 }
@@ -175,10 +177,10 @@ void TestHidDevice::reportInFlightWhenDeviceIsFreedIsNeverDelivered() {
     Fixture f;
     f.collect();
     f.bus.deliverInput(f.id, bytes({1, 9}));
-    QVERIFY(linktest::waitUntil([&] { return f.backend.reportsRead() == 1; }));
+    QVERIFY(testsupport::waitSleeping([&] { return f.backend.reportsRead() == 1; }));
     f.controller->checkIn(f.device);
     QVERIFY(!f.device);
-    linktest::processEventsFor(50);
+    testsupport::processEventsFor(50);
     QVERIFY(f.deliveries.empty());
 }
 
@@ -188,10 +190,10 @@ void TestHidDevice::reportInFlightWhenControllerIsDestroyed() {
     f.device->setDataHandler([&delivered](HidDevice&, std::uint8_t, const std::uint8_t*,
                                           std::uint16_t) { ++delivered; });
     f.bus.deliverInput(f.id, bytes({1, 9}));
-    QVERIFY(linktest::waitUntil([&] { return f.backend.reportsRead() == 1; }));
+    QVERIFY(testsupport::waitSleeping([&] { return f.backend.reportsRead() == 1; }));
     f.controller.reset(); // the window closes; its controller takes the devices with it
     QVERIFY(!f.device);
-    linktest::processEventsFor(50);
+    testsupport::processEventsFor(50);
     QCOMPARE(delivered, 0);
 }
 
@@ -204,8 +206,8 @@ void TestHidDevice::handlerMayFreeItsOwnDevice() {
     });
     f.bus.deliverInput(f.id, bytes({1, 1}));
     f.bus.deliverInput(f.id, bytes({1, 2}));
-    QVERIFY(linktest::processEventsUntil([&] { return !f.device; }));
-    linktest::processEventsFor(3 * 100);
+    QVERIFY(testsupport::waitProcessingEvents([&] { return !f.device; }));
+    testsupport::processEventsFor(3 * 100);
     QCOMPARE(delivered, 1);
     QCOMPARE(f.controller->count(), 1); // still plugged in: a fresh object
 }
@@ -232,12 +234,12 @@ void TestHidDevice::unplugWhileReportsStreamIn() {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
     });
-    QVERIFY(linktest::processEventsUntil([&] { return seen.size() >= 20; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return seen.size() >= 20; }));
     f.bus.unplug(f.id);
-    QVERIFY(linktest::processEventsUntil([&] { return changes.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return changes.count() == 1; }));
     afterUnplug = true;
     QVERIFY(!f.device->isPluggedIn());
-    linktest::processEventsFor(3 * 100);
+    testsupport::processEventsFor(3 * 100);
     stop = true;
     producer.join();
 

@@ -2,7 +2,7 @@
 // node's report descriptor, the bounded read, and the rule that only enumerated paths open.
 #include "link/linux/hidapi_backend.h"
 #include "link/linux/hidraw_support.h"
-#include "link/support_link.h"
+#include "support/link/link_io.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,9 +85,9 @@ void TestHidapiBackend::opensOnlyEnumeratedPaths() {
         QVERIFY(!info.path.empty());
     }
     // Paths that no enumeration returned are refused without asking hidapi.
-    QVERIFY(!linktest::openPath(backend, "/dev/null"));
-    QVERIFY(!linktest::openPath(backend, "/dev/hidraw999"));
-    QVERIFY(!linktest::openPath(backend, ""));
+    QVERIFY(!testsupport::openPath(backend, "/dev/null"));
+    QVERIFY(!testsupport::openPath(backend, "/dev/hidraw999"));
+    QVERIFY(!testsupport::openPath(backend, ""));
 }
 
 QTEST_GUILESS_MAIN(TestHidapiBackend)

@@ -2,10 +2,14 @@
 // as each read of a hidraw node is): whole reports in both directions, the report ID byte put
 // in for devices without report IDs, a device that hangs up, a display that takes no data, and
 // a device whose input reports are empty.
+#include "link/contract/wake_fd.h"
 #include "link/devices/device_controller.h"
 #include "link/devices/device_writer.h"
 #include "link/linux/hidraw_connection.h"
-#include "link/support_link.h"
+#include "support/link/link_io.h"
+#include "support/reports.h"
+#include "support/waits.h"
+#include "support/watchdog.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -16,7 +20,7 @@
 
 using hidlink::HidrawConnection;
 using hidlink::kLinkGone;
-using linktest::bytes;
+using testsupport::bytes;
 
 namespace {
 
@@ -93,7 +97,7 @@ private:
 struct DeviceOnPair {
     DeviceOnPair(std::uint16_t inputLength, bool numbered)
         : backend(pair.program, inputLength, numbered), controller(backend) {
-        linktest::processEventsUntil([this] { return controller.count() == 1; });
+        testsupport::waitProcessingEvents([this] { return controller.count() == 1; });
         device = controller.checkOutByIndex(0);
     }
     Pair pair;
@@ -140,13 +144,13 @@ void TestHidrawConnection::readsWholeReports() {
     HidrawConnection c(::dup(p.program), ::dup(p.program), numbered);
     p.send(sent);
     std::vector<std::uint8_t> buf(static_cast<std::size_t>(capacity));
-    const int n = linktest::readWithin(c, buf.data(), buf.size());
+    const int n = testsupport::readWithin(c, buf.data(), buf.size());
     QVERIFY(n > 0);
     buf.resize(std::size_t(n));
     QCOMPARE(buf, read);
 
     const auto out = bytes({1, 9, 9});
-    QCOMPARE(linktest::writeWithin(c, out.data(), out.size()), 3);
+    QCOMPARE(testsupport::writeWithin(c, out.data(), out.size()), 3);
     QCOMPARE(p.receive(), out);
 }
 
@@ -155,10 +159,10 @@ void TestHidrawConnection::stopEndsAWaitingReadAndWrite() {
     QVERIFY(p.ok);
     HidrawConnection c(::dup(p.program), ::dup(p.program), true);
     std::uint8_t buf[65];
-    linktest::Watchdog watchdog("a read or write that should stop");
-    QCOMPARE(linktest::readWithin(c, buf, sizeof buf, 50), 0);
+    testsupport::Watchdog watchdog("a read or write that should stop");
+    QCOMPARE(testsupport::readWithin(c, buf, sizeof buf, 50), 0);
     p.fillProgramSide();
-    QCOMPARE(linktest::writeWithin(c, buf, sizeof buf, 50), 0);
+    QCOMPARE(testsupport::writeWithin(c, buf, sizeof buf, 50), 0);
 }
 
 void TestHidrawConnection::hangUpMeansGone() {
@@ -167,9 +171,9 @@ void TestHidrawConnection::hangUpMeansGone() {
     HidrawConnection c(::dup(p.program), ::dup(p.program), true);
     p.closeDevice();
     std::uint8_t buf[65] = {1};
-    linktest::Watchdog watchdog("reading a device that hung up");
-    QCOMPARE(linktest::readWithin(c, buf, sizeof buf), kLinkGone);
-    QCOMPARE(linktest::writeWithin(c, buf, sizeof buf), kLinkGone);
+    testsupport::Watchdog watchdog("reading a device that hung up");
+    QCOMPARE(testsupport::readWithin(c, buf, sizeof buf), kLinkGone);
+    QCOMPARE(testsupport::writeWithin(c, buf, sizeof buf), kLinkGone);
 }
 
 // The other end stopped writing but still reads: poll() says POLLIN and POLLRDHUP, never
@@ -188,7 +192,7 @@ void TestHidrawConnection::halfClosedStandInMeansGone() {
     HidrawConnection c(::dup(p.program), ::dup(p.program), numbered);
     QCOMPARE(::shutdown(p.device, SHUT_WR), 0);
     std::uint8_t buf[65];
-    QCOMPARE(linktest::readWithin(c, buf, sizeof buf, 2000), kLinkGone);
+    QCOMPARE(testsupport::readWithin(c, buf, sizeof buf, 2000), kLinkGone);
 }
 
 // The stop ends only a wait: a report the node takes at once is written without asking
@@ -219,7 +223,7 @@ void TestHidrawConnection::boundedWaitWithoutATimerNeverWaits() {
     none.rlim_cur = rlim_t(lowestFree); // every number below is taken
     QCOMPARE(::setrlimit(RLIMIT_NOFILE, &none), 0);
     std::uint8_t buf[65];
-    const int n = linktest::readWithin(c, buf, sizeof buf, 200);
+    const int n = testsupport::readWithin(c, buf, sizeof buf, 200);
     ::setrlimit(RLIMIT_NOFILE, &old);
     QCOMPARE(n, hidlink::kLinkFailed);
 }
@@ -232,10 +236,10 @@ void TestHidrawConnection::emptyInputReportsAreReadIntoAScratchByte() {
     QVERIFY(p.ok);
     HidrawConnection c(::dup(p.program), ::dup(p.program), false);
     std::uint8_t buf[1] = {0xFF};
-    linktest::Watchdog watchdog("reading empty reports");
-    QCOMPARE(linktest::readWithin(c, buf, sizeof buf, 50), 0); // nothing came: waited, stopped
+    testsupport::Watchdog watchdog("reading empty reports");
+    QCOMPARE(testsupport::readWithin(c, buf, sizeof buf, 50), 0); // nothing came: waited, stopped
     p.send(bytes({}));
-    QCOMPARE(linktest::readWithin(c, buf, sizeof buf), 1);
+    QCOMPARE(testsupport::readWithin(c, buf, sizeof buf), 1);
     QCOMPARE(buf[0], std::uint8_t{0});
 
     // As a device: the reading thread delivers them with size 0, and the stop returns.
@@ -249,7 +253,7 @@ void TestHidrawConnection::emptyInputReportsAreReadIntoAScratchByte() {
             ++delivered;
         });
     d.pair.send(bytes({}));
-    QVERIFY(linktest::processEventsUntil([&] { return delivered == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return delivered == 1; }));
     d.device->setDataHandler(nullptr);
     QCOMPARE(sizes, 0);
 }
@@ -262,7 +266,7 @@ void TestHidrawConnection::windowNeverWaitsForADisplayThatTakesNoData() {
     d.pair.fillProgramSide();
     std::vector<std::uint8_t> frame(65, 0);
     frame[0] = 1;
-    linktest::Watchdog watchdog("the window's thread writing to a stuck display", 10000);
+    testsupport::Watchdog watchdog("the window's thread writing to a stuck display", 10000);
     int taken = 0;
     for (std::size_t i = 0; i < 2 * hidlink::DeviceWriter::kMaxQueued; ++i) {
         taken += d.device->writeReport(frame.data(), frame.size()) ? 1 : 0;
@@ -282,7 +286,7 @@ void TestHidrawConnection::deviceGoneMakesTheLinkLookAtTheList() {
         [](hidlink::HidDevice&, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
     const int before = d.backend.enumerations.load();
     d.pair.closeDevice();
-    QVERIFY(linktest::processEventsUntil([&] { return d.backend.enumerations > before; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return d.backend.enumerations > before; }));
     d.device->setDataHandler(nullptr);
 }
 

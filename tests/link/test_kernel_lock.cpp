@@ -4,9 +4,11 @@
 // write must not make the window's thread open or close a node, and only the display is ever
 // opened. The lock and the stuck transfer are modelled by a backend whose connections take a
 // shared mutex where the system would.
+#include "link/contract/wake_fd.h"
 #include "link/devices/device_controller.h"
 #include "link/devices/device_label.h"
-#include "link/support_link.h"
+#include "support/waits.h"
+#include "support/watchdog.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -177,14 +179,14 @@ void TestKernelLock::deviceChangeDuringAStuckWriteNeverWaits() {
     LockedBackend backend(k);
     backend.plug("keyboard", u"Keyboard");
     backend.plug("display", u"Orvalin");
-    linktest::Watchdog watchdog("a device change during a stuck write", 20000);
+    testsupport::Watchdog watchdog("a device change during a stuck write", 20000);
     {
         DeviceController c(backend);
         Window w(c);
-        QVERIFY(linktest::processEventsUntil([&] { return w.display != nullptr; }));
+        QVERIFY(testsupport::waitProcessingEvents([&] { return w.display != nullptr; }));
         const std::uint8_t frame[65] = {1, 0x10};
         QVERIFY(w.display->writeReport(frame, sizeof frame));
-        QVERIFY(linktest::waitUntil([&] {
+        QVERIFY(testsupport::waitSleeping([&] {
             std::lock_guard g(k.mutex);
             return k.writeStuck;
         }));
@@ -192,9 +194,9 @@ void TestKernelLock::deviceChangeDuringAStuckWriteNeverWaits() {
         // Another device comes and goes while the write holds the lock: two full passes.
         const int before = w.changes;
         backend.plug("mouse", u"Mouse");
-        QVERIFY(linktest::processEventsUntil([&] { return w.changes == before + 1; }));
+        QVERIFY(testsupport::waitProcessingEvents([&] { return w.changes == before + 1; }));
         backend.unplug("mouse");
-        QVERIFY(linktest::processEventsUntil([&] { return w.changes == before + 2; }));
+        QVERIFY(testsupport::waitProcessingEvents([&] { return w.changes == before + 2; }));
         {
             std::lock_guard g(k.mutex);
             QVERIFY(k.writeStuck && !k.releaseWrite); // the passes ran while the write was stuck
@@ -205,11 +207,11 @@ void TestKernelLock::deviceChangeDuringAStuckWriteNeverWaits() {
         // and takes reports.
         QSignalSpy written(w.display, &HidDevice::writeFinished);
         QVERIFY(w.display->writeReport(frame, sizeof frame));
-        QVERIFY(linktest::processEventsUntil([&] { return written.count() == 1; }));
+        QVERIFY(testsupport::waitProcessingEvents([&] { return written.count() == 1; }));
         QCOMPARE(written.at(0).at(0).toInt(), int(sizeof frame));
     }
     // The writer threads drop their connections by themselves after the stop.
-    QVERIFY(linktest::waitUntil([&] {
+    QVERIFY(testsupport::waitSleeping([&] {
         std::lock_guard g(k.mutex);
         return k.live == 0;
     }));
@@ -232,19 +234,19 @@ void TestKernelLock::failedOpenFailsTheWaitingWritesAndTheAccess() {
         Window w(c);
         QSignalSpy refresh(&backend, &hidlink::HidBackend::devicesMayHaveChanged);
         std::unique_lock held(k.lock); // the open waits until the report is handed over
-        QVERIFY(linktest::processEventsUntil([&] { return w.display != nullptr; }));
+        QVERIFY(testsupport::waitProcessingEvents([&] { return w.display != nullptr; }));
         QVERIFY(w.display->hasReadWriteAccess());
         QSignalSpy written(w.display, &HidDevice::writeFinished);
         const std::uint8_t frame[65] = {1, 0x10};
         QVERIFY(w.display->writeReport(frame, sizeof frame));
         held.unlock();
-        QVERIFY(linktest::processEventsUntil([&] { return written.count() == 1; }));
+        QVERIFY(testsupport::waitProcessingEvents([&] { return written.count() == 1; }));
         QCOMPARE(written.at(0).at(0).toInt(), hidlink::kLinkFailed);
         QVERIFY(!w.display->hasReadWriteAccess());
         QVERIFY(refresh.count() >= 1);
         QVERIFY(!w.display->writeReport(frame, sizeof frame));
     }
-    QVERIFY(linktest::waitUntil([&] {
+    QVERIFY(testsupport::waitSleeping([&] {
         std::lock_guard g(k.mutex);
         return k.live == 0;
     }));

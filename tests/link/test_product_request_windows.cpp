@@ -3,6 +3,7 @@
 // request, one that never ends a cancelled request (the request is handed back to the system,
 // its interface not asked again until the system ends it), and a wait interrupted by the close.
 #include "link/windows/product_request_windows.h"
+#include "support/watchdog.h"
 
 #include <QtTest>
 
@@ -90,37 +91,6 @@ ProductRequestCalls fakeCalls() {
     return calls;
 }
 
-// Ends the process with a message when not destroyed in time: a wait without a limit fails the
-// test instead of hanging it.
-class Watchdog {
-public:
-    explicit Watchdog(const char* what, int timeoutMs = 10000) {
-        thread_ = std::thread([this, what, timeoutMs] {
-            std::unique_lock lock(mutex_);
-            if (!cv_.wait_for(lock, std::chrono::milliseconds(timeoutMs),
-                              [this] { return disarmed_; })) {
-                std::fprintf(stderr, "FAIL: still waiting: %s\n", what);
-                std::fflush(stderr);
-                std::_Exit(3);
-            }
-        });
-    }
-    ~Watchdog() {
-        {
-            const std::lock_guard lock(mutex_);
-            disarmed_ = true;
-        }
-        cv_.notify_all();
-        thread_.join();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    bool disarmed_ = false;
-    std::thread thread_;
-};
-
 const std::u16string kPath = u"\\\\?\\hid#vid_1234&pid_5678#1&0&0000#{4d1e55b2}";
 
 } // namespace
@@ -160,7 +130,7 @@ void TestProductRequestWindows::requestThatNeverEndsIsHandedBackAndNotRepeated()
     standIn->endsOnCancel = false;
     ProductAsker asker(fakeCalls(), {50, 50});
     {
-        Watchdog watchdog("a cancelled request that never ends");
+        testsupport::Watchdog watchdog("a cancelled request that never ends", 10000);
         QVERIFY(!asker.ask(kPath).answered);
     }
     QCOMPARE(asker.unfinished(), std::size_t(1));
@@ -186,7 +156,7 @@ void TestProductRequestWindows::requestThatNeverEndsIsHandedBackAndNotRepeated()
 void TestProductRequestWindows::interruptEndsTheWait() {
     standIn->endsOnCancel = false;
     ProductAsker asker(fakeCalls(), {60000, 50});
-    Watchdog watchdog("a wait for an answer after the interrupt");
+    testsupport::Watchdog watchdog("a wait for an answer after the interrupt", 10000);
     std::atomic<bool> answered{true};
     std::thread listing([&] { answered = asker.ask(kPath).answered; });
     while (standIn->requests.load() == 0) {

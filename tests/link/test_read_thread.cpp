@@ -1,7 +1,12 @@
 // The reading thread's hand-over to the window's thread, including its two traps: stopping
 // while a report is being handed over, and a report read just before the stop.
 #include "link/devices/read_thread.h"
-#include "link/support_link.h"
+#include "link/virtual/virtual_bus.h"
+#include "support/link/counting_backend.h"
+#include "support/link/link_io.h"
+#include "support/reports.h"
+#include "support/waits.h"
+#include "support/watchdog.h"
 
 #include <QThread>
 #include <QtTest>
@@ -9,7 +14,7 @@
 using hidlink::ReadThread;
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
-using linktest::bytes;
+using testsupport::bytes;
 
 class TestReadThread : public QObject {
     Q_OBJECT
@@ -27,8 +32,8 @@ namespace {
 struct Fixture {
     VirtualBus bus;
     std::string id = bus.plug(VirtualDevice{});
-    linktest::CountingBackend counting{bus};
-    std::shared_ptr<hidlink::HidConnection> conn{linktest::openPath(counting, id)};
+    testsupport::CountingBackend counting{bus};
+    std::shared_ptr<hidlink::HidConnection> conn{testsupport::openPath(counting, id)};
 };
 
 } // namespace
@@ -49,14 +54,14 @@ void TestReadThread::deliversOneAtATimeInOrderOnTargetThread() {
         const int readBefore = f.counting.reportsRead();
         // While this runs, the reader must neither read the next report nor hand one over:
         // give it the chance to, and run the event loop meanwhile.
-        linktest::processEventsFor(20);
+        testsupport::processEventsFor(20);
         readAheadWhileHandling += f.counting.reportsRead() - readBefore;
         --depth;
     });
     for (int i = 1; i <= 5; ++i) {
         f.bus.deliverInput(f.id, bytes({1, i, 0xAA}));
     }
-    QVERIFY(linktest::processEventsUntil([&] { return got.size() == 5; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return got.size() == 5; }));
     reader.stop();
 
     for (int i = 0; i < 5; ++i) {
@@ -76,9 +81,9 @@ void TestReadThread::stopWhileHandingOverDoesNotDeadlock() {
     int delivered = 0;
     ReadThread reader(f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; });
     f.bus.deliverInput(f.id, bytes({1, 2, 3}));
-    QVERIFY(linktest::waitUntil([&] { return reader.isWaitingForHandler(); }));
+    QVERIFY(testsupport::waitSleeping([&] { return reader.isWaitingForHandler(); }));
     {
-        linktest::Watchdog watchdog("stopping the reader during a hand-over");
+        testsupport::Watchdog watchdog("stopping the reader during a hand-over");
         reader.stop();
     }
     QVERIFY(!reader.isWaitingForHandler());
@@ -102,12 +107,12 @@ void TestReadThread::reportInFlightAtStopIsNeverDelivered() {
     auto reader = std::make_unique<ReadThread>(
         f.conn, 65, target.get(), [&](const std::uint8_t*, std::size_t) { ++delivered; });
     f.bus.deliverInput(f.id, bytes({1, 2, 3}));
-    QVERIFY(linktest::waitUntil([&] { return reader->isWaitingForHandler(); }));
+    QVERIFY(testsupport::waitSleeping([&] { return reader->isWaitingForHandler(); }));
     reader.reset(); // stops and frees the reader; the posted call is still queued
     if (destroyTarget) {
         target.reset();
     }
-    linktest::processEventsFor(50);
+    testsupport::processEventsFor(50);
     QCOMPARE(delivered, 0);
 }
 
@@ -117,11 +122,11 @@ void TestReadThread::idleReaderWaitsInOneRead() {
     Fixture f;
     QObject target;
     ReadThread reader(f.conn, 65, &target, [](const std::uint8_t*, std::size_t) {});
-    QVERIFY(linktest::waitUntil([&] { return f.counting.readCalls() == 1; }));
-    linktest::processEventsFor(350);
+    QVERIFY(testsupport::waitSleeping([&] { return f.counting.readCalls() == 1; }));
+    testsupport::processEventsFor(350);
     QCOMPARE(f.counting.readCalls(), 1);
     {
-        linktest::Watchdog watchdog("stopping an idle reader");
+        testsupport::Watchdog watchdog("stopping an idle reader");
         reader.stop();
     }
     QCOMPARE(f.counting.readCalls(), 1);
@@ -137,15 +142,15 @@ void TestReadThread::failedReadIsReportedOnceAndNotRetried() {
     ReadThread reader(
         f.conn, 65, &target, [&](const std::uint8_t*, std::size_t) { ++delivered; },
         [&](int result) { failures.push_back(result); });
-    QVERIFY(linktest::waitUntil([&] { return f.counting.readCalls() == 1; }));
+    QVERIFY(testsupport::waitSleeping([&] { return f.counting.readCalls() == 1; }));
     f.bus.unplug(f.id); // the pending read fails; so would every later one
-    QVERIFY(linktest::processEventsUntil([&] { return !failures.empty(); }));
-    linktest::processEventsFor(350);
+    QVERIFY(testsupport::waitProcessingEvents([&] { return !failures.empty(); }));
+    testsupport::processEventsFor(350);
     QCOMPARE(failures, std::vector<int>{hidlink::kLinkGone});
     QCOMPARE(f.counting.readCalls(), 1);
     QVERIFY(reader.hasFailed());
     {
-        linktest::Watchdog watchdog("stopping a reader whose read failed");
+        testsupport::Watchdog watchdog("stopping a reader whose read failed");
         reader.stop();
     }
     QCOMPARE(delivered, 0);

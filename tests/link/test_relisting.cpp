@@ -5,8 +5,9 @@
 // and can keep listing an unplugged device for a while, as a system whose list lags behind.
 #include "link/devices/device_controller.h"
 #include "link/devices/device_lister.h"
-#include "link/support_link.h"
 #include "link/virtual/virtual_bus.h"
+#include "support/waits.h"
+#include "support/watchdog.h"
 
 #include <QPointer>
 #include <QSignalSpy>
@@ -116,12 +117,12 @@ private:
 };
 
 bool settled(const DeviceController& c) {
-    return linktest::processEventsUntil([&c] { return !c.isListing(); });
+    return testsupport::waitProcessingEvents([&c] { return !c.isListing(); });
 }
 
 // The display checked out and read, as the window keeps it while connected.
 QPointer<HidDevice> connectDisplay(DeviceController& c) {
-    if (!linktest::processEventsUntil([&c] { return c.count() == 1; })) {
+    if (!testsupport::waitProcessingEvents([&c] { return c.count() == 1; })) {
         return nullptr;
     }
     QPointer<HidDevice> dev = c.checkOutByIndex(0);
@@ -149,12 +150,12 @@ void TestRelisting::leftOutDeviceIsListedAgainWithoutNotice() {
     backend.leaveOutOnce();
     DeviceController c(backend);
     QSignalSpy changes(&c, &DeviceController::deviceChange);
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 1; }));
     QCOMPARE(changes.count(), 2); // the first list without the display, then the display
     QVERIFY(settled(c));
     // Nothing left out any more: no further listing comes by itself.
     const int listings = c.listingsStarted();
-    linktest::processEventsFor(3 * hidlink::DeviceLister::kFirstRecheck.count());
+    testsupport::processEventsFor(3 * hidlink::DeviceLister::kFirstRecheck.count());
     QCOMPARE(c.listingsStarted(), listings);
 }
 
@@ -170,14 +171,14 @@ void TestRelisting::failedReadFindsRemovalAndReplugWithoutNotices() {
     // Unplugged: the read fails, no notice comes, and the next two listings still show it.
     backend.lag(2);
     bus.unplug(first);
-    QVERIFY(linktest::processEventsUntil([&] { return !dev->isPluggedIn(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return !dev->isPluggedIn(); }));
     QCOMPARE(changes.count(), 2);
     c.checkIn(dev); // as the window gives a display back once it has gone
     QCOMPARE(c.count(), 0);
 
     // Plugged in again, and again no notice: the rechecks find it.
     bus.plug({});
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 1; }));
     QCOMPARE(changes.count(), 3);
     QPointer<HidDevice> back = connectDisplay(c);
     QVERIFY(back && back->isPluggedIn() && back->hasReadWriteAccess());
@@ -195,23 +196,23 @@ void TestRelisting::withNoticesAFailedReadChangesNothingElse() {
     QPointer<HidDevice> dev = connectDisplay(c);
     QVERIFY(dev);
     bus.unplug(first);
-    QVERIFY(linktest::processEventsUntil([&] { return !dev->isPluggedIn(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return !dev->isPluggedIn(); }));
     c.checkIn(dev);
     bus.plug({});
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 1; }));
     QVERIFY(settled(c));
     QCOMPARE(changes.count(), 3); // the first list, the removal, the arrival
     const int listings = c.listingsStarted();
-    linktest::processEventsFor(3 * hidlink::DeviceLister::kFirstRecheck.count());
+    testsupport::processEventsFor(3 * hidlink::DeviceLister::kFirstRecheck.count());
     QCOMPARE(c.listingsStarted(), listings);
 }
 
 void TestRelisting::closeInterruptsAListingThatWaits() {
     StuckBackend backend;
     {
-        linktest::Watchdog watchdog("closing the controller while its listing waits", 10000);
+        testsupport::Watchdog watchdog("closing the controller while its listing waits", 10000);
         DeviceController c(backend);
-        QVERIFY(linktest::waitUntil([&] { return backend.waiting(); }));
+        QVERIFY(testsupport::waitSleeping([&] { return backend.waiting(); }));
     }
     QVERIFY(backend.resumed()); // the backend lists normally for whoever lists next
 }

@@ -2,8 +2,9 @@
 // devices plugged and unplugged from another thread while the display streams reports and the
 // window's thread writes commands, and a display that vanishes in the middle of a write.
 #include "link/devices/device_controller.h"
-#include "link/support_link.h"
 #include "link/virtual/virtual_bus.h"
+#include "support/waits.h"
+#include "support/watchdog.h"
 
 #include <QtTest>
 
@@ -127,7 +128,7 @@ private slots:
 // (bounded) until the host has seen its devices and a report, so the storm cannot skip past
 // the states it is meant to go through.
 void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
-    linktest::Watchdog watchdog("plug storm", 240000);
+    testsupport::Watchdog watchdog("plug storm", 240000);
     VirtualBus bus;
     DeviceController c(bus);
     Host host(c);
@@ -166,7 +167,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
             }
             batch.unlock();
             const int reportsBefore = host.reports;
-            if (!linktest::waitUntil([&] {
+            if (!testsupport::waitSleeping([&] {
                     return host.listed == kDevicesPerRound && host.connected &&
                            host.reports > reportsBefore;
                 })) {
@@ -181,7 +182,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
             }
             batch.unlock();
             current.set({});
-            if (!linktest::waitUntil([&] { return host.listed == 0 && !host.connected; })) {
+            if (!testsupport::waitSleeping([&] { return host.listed == 0 && !host.connected; })) {
                 stormFailed = true;
             }
         }
@@ -215,7 +216,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
     const std::string display = bus.plug(desc(kDisplay));
     bus.plug(desc(u"Keyboard"));
     bus.plug(desc(u"Locked", false));
-    QVERIFY(linktest::processEventsUntil([&] { return host.listed == 3 && host.connected; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return host.listed == 3 && host.connected; }));
     auto names = host.names;
     std::sort(names.begin(), names.end());
     QVERIFY(names == (std::vector<std::u16string>{u"Keyboard", u"Locked", kDisplay}));
@@ -224,7 +225,7 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
     std::vector<std::uint8_t> marker(65, 0xEE);
     marker[0] = 1;
     bus.deliverInput(display, marker);
-    QVERIFY(linktest::processEventsUntil([&] { return host.lastMarker == 0xEE; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return host.lastMarker == 0xEE; }));
     bus.clearWritten(display);
     QVERIFY(host.display->writeReport(command.data(), command.size()));
     QCOMPARE(bus.writtenReports(display).size(), std::size_t{1});
@@ -236,12 +237,12 @@ void LinkStormTest::tenThousandPlugsWhileReportsStreamAndCommandsGo() {
 // the caller never waits for it, the write fails on the device's writer, the next device change
 // drops the display, and a display plugged afterwards works.
 void LinkStormTest::displayVanishesInTheMiddleOfAWrite() {
-    linktest::Watchdog watchdog("stalled write", 30000);
+    testsupport::Watchdog watchdog("stalled write", 30000);
     VirtualBus bus;
     DeviceController c(bus);
     Host host(c);
     const std::string first = bus.plug(desc(kDisplay));
-    QVERIFY(linktest::processEventsUntil([&] { return host.connected.load(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return host.connected.load(); }));
 
     bus.setWritesStalled(first, true);
     std::thread unplugger([&] {
@@ -252,14 +253,14 @@ void LinkStormTest::displayVanishesInTheMiddleOfAWrite() {
     // Handed to the device's writer: this thread does not wait for the stalled write.
     QVERIFY(host.display->writeReport(command.data(), command.size()));
     unplugger.join();
-    QVERIFY(linktest::processEventsUntil([&] { return !host.connected && host.listed == 0; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return !host.connected && host.listed == 0; }));
 
     const std::string second = bus.plug(desc(kDisplay));
-    QVERIFY(linktest::processEventsUntil([&] { return host.connected.load(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return host.connected.load(); }));
     QVERIFY(host.display->writeReport(command.data(), command.size()));
     QCOMPARE(bus.writtenReports(second).size(), std::size_t{1});
     bus.deliverInput(second, {1, 7, 7});
-    QVERIFY(linktest::processEventsUntil([&] { return host.lastMarker == 7; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return host.lastMarker == 7; }));
 }
 
 QTEST_MAIN(LinkStormTest)

@@ -3,7 +3,7 @@
 // thread checker the first case also shows that the hand-over is ordered by the mailbox's own
 // lock: the captures are written on the posting threads and read here.
 #include "link/contract/thread_mailbox.h"
-#include "link/support_link.h"
+#include "support/waits.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -43,7 +43,7 @@ void TestThreadMailbox::callsFromOtherThreadsRunHereInOrder() {
     for (auto& t : posters) {
         t.join();
     }
-    QVERIFY(linktest::processEventsUntil([&] {
+    QVERIFY(testsupport::waitProcessingEvents([&] {
         for (const auto& s : seen) {
             if (static_cast<int>(s.size()) < kCalls) {
                 return false;
@@ -72,7 +72,7 @@ void TestThreadMailbox::deletingDropsQueuedCalls() {
     QCOMPARE(capture.use_count(), 6L);
     mailbox.reset();
     QCOMPARE(capture.use_count(), 1L); // the queued calls and their captures are gone
-    linktest::processEventsFor(100);
+    testsupport::processEventsFor(100);
     QCOMPARE(ran, 0);
 }
 

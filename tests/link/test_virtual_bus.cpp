@@ -1,5 +1,7 @@
-#include "link/support_link.h"
 #include "link/virtual/virtual_bus.h"
+#include "support/link/link_io.h"
+#include "support/reports.h"
+#include "support/waits.h"
 
 #include <QSemaphore>
 #include <QSignalSpy>
@@ -9,7 +11,7 @@
 
 using hidlink::VirtualBus;
 using hidlink::VirtualDevice;
-using linktest::bytes;
+using testsupport::bytes;
 
 class TestVirtualBus : public QObject {
     Q_OBJECT
@@ -67,17 +69,17 @@ void TestVirtualBus::openFollowsAccessAndPresence() {
     readOnly.readWrite = false;
     const std::string ro = bus.plug(readOnly);
     const std::string rw = bus.plug(VirtualDevice{});
-    QVERIFY(!linktest::openPath(bus, ro));
-    QVERIFY(!linktest::openPath(bus, "no-such-device"));
-    auto conn = linktest::openPath(bus, rw);
+    QVERIFY(!testsupport::openPath(bus, ro));
+    QVERIFY(!testsupport::openPath(bus, "no-such-device"));
+    auto conn = testsupport::openPath(bus, rw);
     QVERIFY(conn);
 
     bus.unplug(rw);
-    QVERIFY(!linktest::openPath(bus, rw));
+    QVERIFY(!testsupport::openPath(bus, rw));
     const auto report = bytes({1, 2});
-    QCOMPARE(linktest::writeWithin(*conn, report.data(), report.size()), -1);
+    QCOMPARE(testsupport::writeWithin(*conn, report.data(), report.size()), -1);
     std::uint8_t buf[4];
-    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), -1);
+    QCOMPARE(testsupport::readWithin(*conn, buf, sizeof buf, 0), -1);
 }
 
 void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
@@ -94,15 +96,15 @@ void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
         calls.push_back("device:" + std::to_string(r.size()));
     });
 
-    auto conn = linktest::openPath(bus, id);
+    auto conn = testsupport::openPath(bus, id);
     QSemaphore done;
     std::thread writer([&] {
         const auto report = bytes({1, 0, 0xFF});
-        if (linktest::writeWithin(*conn, report.data(), report.size()) == 3) {
+        if (testsupport::writeWithin(*conn, report.data(), report.size()) == 3) {
             done.release();
         }
     });
-    const bool finished = done.tryAcquire(1, linktest::kWaitMs);
+    const bool finished = done.tryAcquire(1, testsupport::kWaitMs);
     if (!finished) {
         writer.detach(); // stuck in a deadlock; the failure below ends the test
     } else {
@@ -120,21 +122,21 @@ void TestVirtualBus::writesAreCapturedAndObservedOutsideTheLock() {
 void TestVirtualBus::readsWaitForInputAndKeepOrder() {
     VirtualBus bus;
     const std::string id = bus.plug(VirtualDevice{});
-    auto conn = linktest::openPath(bus, id);
+    auto conn = testsupport::openPath(bus, id);
     std::uint8_t buf[4] = {};
-    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), 0); // nothing came
+    QCOMPARE(testsupport::readWithin(*conn, buf, sizeof buf, 0), 0); // nothing came
 
     bus.deliverInput(id, bytes({1, 2, 3, 4, 5, 6})); // longer than the buffer: cut
     bus.deliverInput(id, bytes({7}));
-    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), 4);
+    QCOMPARE(testsupport::readWithin(*conn, buf, sizeof buf, 0), 4);
     QCOMPARE(std::vector<std::uint8_t>(buf, buf + 4), bytes({1, 2, 3, 4}));
-    QCOMPARE(linktest::readWithin(*conn, buf, sizeof buf, 0), 1);
+    QCOMPARE(testsupport::readWithin(*conn, buf, sizeof buf, 0), 1);
     QCOMPARE(buf[0], std::uint8_t{7});
 
     // A read that is waiting wakes when input arrives.
     int got = 0;
     std::thread reader(
-        [&] { got = linktest::readWithin(*conn, buf, sizeof buf, linktest::kWaitMs); });
+        [&] { got = testsupport::readWithin(*conn, buf, sizeof buf, testsupport::kWaitMs); });
     bus.deliverInput(id, bytes({9, 9}));
     reader.join();
     QCOMPARE(got, 2);
@@ -143,12 +145,12 @@ void TestVirtualBus::readsWaitForInputAndKeepOrder() {
 void TestVirtualBus::unplugFailsPendingRead() {
     VirtualBus bus;
     const std::string id = bus.plug(VirtualDevice{});
-    auto conn = linktest::openPath(bus, id);
+    auto conn = testsupport::openPath(bus, id);
     int got = 0;
     std::thread reader([&] {
         std::uint8_t buf[4];
-        got = linktest::readWithin(*conn, buf, sizeof buf,
-                                   linktest::kWaitMs); // 0 if only the time-out ended it
+        got = testsupport::readWithin(*conn, buf, sizeof buf,
+                                      testsupport::kWaitMs); // 0 if only the time-out ended it
     });
     bus.unplug(id);
     reader.join();
@@ -158,13 +160,13 @@ void TestVirtualBus::unplugFailsPendingRead() {
 void TestVirtualBus::stalledWriteWaitsForReleaseOrUnplug() {
     VirtualBus bus;
     const std::string id = bus.plug(VirtualDevice{});
-    auto conn = linktest::openPath(bus, id);
+    auto conn = testsupport::openPath(bus, id);
     const auto report = bytes({1, 5});
 
     bus.setWritesStalled(id, true);
     int released = 0;
     std::thread writer(
-        [&] { released = linktest::writeWithin(*conn, report.data(), report.size()); });
+        [&] { released = testsupport::writeWithin(*conn, report.data(), report.size()); });
     QVERIFY(bus.writtenReports(id).empty()); // not completed while stalled
     bus.setWritesStalled(id, false);
     writer.join();
@@ -174,7 +176,7 @@ void TestVirtualBus::stalledWriteWaitsForReleaseOrUnplug() {
     bus.setWritesStalled(id, true);
     int failed = 0;
     std::thread second(
-        [&] { failed = linktest::writeWithin(*conn, report.data(), report.size()); });
+        [&] { failed = testsupport::writeWithin(*conn, report.data(), report.size()); });
     bus.unplug(id);
     second.join();
     QCOMPARE(failed, -1);
@@ -189,17 +191,17 @@ void TestVirtualBus::inputQueuesOnlyForOpenConnectionsAndIsBounded() {
     bus.deliverInput(id, bytes({1, 0xEE})); // nobody listens: dropped
     QCOMPARE(bus.queuedInputs(id), std::size_t{0});
 
-    auto first = linktest::openPath(bus, id);
-    auto second = linktest::openPath(bus, id);
+    auto first = testsupport::openPath(bus, id);
+    auto second = testsupport::openPath(bus, id);
     const int sent = int(VirtualBus::kMaxQueuedInputs) + 10;
     for (int i = 0; i < sent; ++i) {
         bus.deliverInput(id, bytes({1, i}));
     }
     QCOMPARE(bus.queuedInputs(id), 2 * VirtualBus::kMaxQueuedInputs);
     std::uint8_t buf[2] = {};
-    QCOMPARE(linktest::readWithin(*first, buf, sizeof buf, 0), 2);
+    QCOMPARE(testsupport::readWithin(*first, buf, sizeof buf, 0), 2);
     QCOMPARE(int(buf[1]), sent - int(VirtualBus::kMaxQueuedInputs)); // the oldest went
-    QCOMPARE(linktest::readWithin(*second, buf, sizeof buf, 0), 2);
+    QCOMPARE(testsupport::readWithin(*second, buf, sizeof buf, 0), 2);
     QCOMPARE(int(buf[1]), sent - int(VirtualBus::kMaxQueuedInputs));
 
     first.reset();
@@ -212,7 +214,7 @@ void TestVirtualBus::inputQueuesOnlyForOpenConnectionsAndIsBounded() {
 void TestVirtualBus::unpluggedDevicesAreForgotten() {
     VirtualBus bus;
     const std::string first = bus.plug(VirtualDevice{});
-    auto conn = linktest::openPath(bus, first);
+    auto conn = testsupport::openPath(bus, first);
     const auto report = bytes({1, 2});
     for (std::size_t i = 0; i < VirtualBus::kMaxWrittenKept + 5; ++i) {
         QCOMPARE(conn->writeNow(report.data(), report.size()), 2);

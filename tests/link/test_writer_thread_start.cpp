@@ -2,8 +2,9 @@
 // writer turns that into a refused write, or a device without read/write access, and nothing
 // escapes into the event loop. The refusal is made by standing in for pthread_create in this
 // test program; sanitizer builds, whose runtimes stand in for it themselves, skip the test.
+#include "link/contract/wake_fd.h"
 #include "link/devices/device_controller.h"
-#include "link/support_link.h"
+#include "support/waits.h"
 
 #include <QSignalSpy>
 #include <QtTest>
@@ -103,7 +104,7 @@ void TestWriterThreadStart::init() {
 void TestWriterThreadStart::refusedThreadRefusesTheWrite() {
     OneDeviceBackend backend(false);
     hidlink::DeviceController c(backend);
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 1; }));
     hidlink::HidDevice* dev = c.checkOutByIndex(0);
     QVERIFY(dev && dev->hasReadWriteAccess());
     const std::uint8_t frame[65] = {1, 0x10};
@@ -115,7 +116,7 @@ void TestWriterThreadStart::refusedThreadRefusesTheWrite() {
     // Once the system gives threads again, writing works.
     QSignalSpy finished(dev, &hidlink::HidDevice::writeFinished);
     QVERIFY(dev->writeReport(frame, sizeof frame));
-    QVERIFY(linktest::processEventsUntil([&] { return finished.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return finished.count() == 1; }));
     QCOMPARE(finished.at(0).at(0).toInt(), int(sizeof frame));
     QCOMPARE(backend.written->load(), 1);
     c.checkIn(dev);
@@ -124,7 +125,7 @@ void TestWriterThreadStart::refusedThreadRefusesTheWrite() {
 void TestWriterThreadStart::refusedThreadLeavesADeviceThatOpensLaterWithoutAccess() {
     OneDeviceBackend backend(true);
     hidlink::DeviceController c(backend);
-    QVERIFY(linktest::processEventsUntil([&] { return c.count() == 1; }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return c.count() == 1; }));
     hidlink::HidDevice* dev = c.checkOutByIndex(0);
     QVERIFY(dev && dev->hasReadWriteAccess());
     QSignalSpy refresh(&backend, &hidlink::HidBackend::devicesMayHaveChanged);
@@ -133,7 +134,7 @@ void TestWriterThreadStart::refusedThreadLeavesADeviceThatOpensLaterWithoutAcces
         dev->setDataHandler(
             [](hidlink::HidDevice&, std::uint8_t, const std::uint8_t*, std::uint16_t) {});
     }
-    QVERIFY(linktest::processEventsUntil([&] { return !dev->hasReadWriteAccess(); }));
+    QVERIFY(testsupport::waitProcessingEvents([&] { return !dev->hasReadWriteAccess(); }));
     QCOMPARE(refresh.count(), 1); // the list is looked at again
     const std::uint8_t frame[65] = {1, 0x10};
     QVERIFY(!dev->writeReport(frame, sizeof frame));

@@ -1,6 +1,7 @@
 // "Save settings": the field checks of the chosen mode, their order and corrections, and the
 // block that is built from the form.
 #include "protocol/save_form.h"
+#include "support/settings_compare.h"
 
 #include <QtTest>
 
@@ -78,22 +79,17 @@ void SaveFormTest::masterBlock() {
     f.master[2] = FormRow{true, 4, 5, 0, 1};
     const SaveOutcome out = checkAndBuild(f);
     QVERIFY(out.block);
-    const WorkModeSettings s = decodeSettings(*out.block);
-    QCOMPARE(s.code, 0);
-    QCOMPARE(s.mode, 1);
-    QCOMPARE(s.deviceAddress, 1);
-    QCOMPARE(s.timeout, 5000);
-    QCOMPARE(s.interval, 250);
-    QCOMPARE(s.changeScreen, 1000);
-    QCOMPARE(s.rows[0].address, 10);
-    QCOMPARE(s.rows[0].type, 1);
-    QCOMPARE(s.rows[0].point, 2);
-    QCOMPARE(s.rows[0].blink, 1);
-    QCOMPARE(s.rows[0].shown, 0);
-    QCOMPARE(s.rows[2].address, 256);
-    QCOMPARE(s.rows[2].type, 4);
-    QCOMPARE(s.rows[2].point, 5);
-    QCOMPARE(s.rows[2].shown, 1);
+    WorkModeSettings expected;
+    expected.mode = 1;
+    expected.deviceAddress = 1;
+    expected.timeout = 5000;
+    expected.interval = 250;
+    expected.changeScreen = 1000;
+    expected.rows[0] = RegisterRow{true, 10, 1, 2, 1, 0};
+    expected.rows[1] = RegisterRow{false, 0, 0, 0, 0, 1}; // the start values' lists, no address
+    expected.rows[2] = RegisterRow{true, 256, 4, 5, 0, 1};
+    expected.rows[3] = RegisterRow{false, 0, 0, 0, 0, 1};
+    QCOMPARE(decodeSettings(*out.block), expected);
     QCOMPARE((*out.block)[offset::RegAddress + 4], 0x01);
     QCOMPARE((*out.block)[offset::RegAddress + 5], 0x00);
 }

@@ -1,38 +1,20 @@
 // The simulated display plugged on the virtual bus answers what is written to it.
-#include "common/deadline_fd.h"
 #include "sim/sim_attach.h"
+#include "support/link/link_io.h"
+#include "support/reports.h"
 
 #include <QtTest>
 
 using hidlink::VirtualBus;
 using sim::SimulatedDisplayOnBus;
+using testsupport::openPath;
+using testsupport::readWithin;
+using testsupport::reportOf;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
 
 constexpr int kReadTimeoutMs = 2000; // bounds every wait; an answer normally is already queued
-
-Bytes frame(std::uint8_t code) {
-    Bytes r(65, 0);
-    r[0] = 1;
-    r[1] = code;
-    return r;
-}
-
-int readOne(hidlink::HidConnection& c, Bytes& into, int timeoutMs = kReadTimeoutMs) {
-    into.assign(128, 0);
-    const testsupport::DeadlineFd deadline(timeoutMs);
-    const int n =
-        deadline.valid() ? c.read(into.data(), into.size(), deadline.fd()) : hidlink::kLinkFailed;
-    into.resize(n > 0 ? std::size_t(n) : 0);
-    return n;
-}
-
-std::unique_ptr<hidlink::HidConnection> open(VirtualBus& bus, const std::string& id) {
-    hidlink::HidDeviceInfo info;
-    info.path = id;
-    return bus.openReadWrite(info);
-}
 
 } // namespace
 
@@ -52,17 +34,17 @@ void SimAttachTest::answersOnTheSameDevice() {
     QCOMPARE(devices.size(), std::size_t(1));
     QCOMPARE(devices[0].path, display.id());
     QCOMPARE(devices[0].product, std::u16string(u"Orvalin"));
-    auto c = open(bus, display.id());
+    auto c = openPath(bus, display.id());
     QVERIFY(c);
     const Bytes save = {1, 5, 42}; // SaveContrast 42, a report shorter than the device's
     QCOMPARE(c->writeNow(save.data(), save.size()), 3);
-    Bytes answer;
-    QCOMPARE(readOne(*c, answer), 65);
+    Bytes answer(128);
+    QCOMPARE(readWithin(*c, answer.data(), answer.size(), kReadTimeoutMs), 65);
     QCOMPARE(answer[1], 5);
     QCOMPARE(display.model().contrast(), 42);
-    const Bytes read = frame(6);
+    const Bytes read = reportOf({6});
     c->writeNow(read.data(), read.size());
-    QCOMPARE(readOne(*c, answer), 65);
+    QCOMPARE(readWithin(*c, answer.data(), answer.size(), kReadTimeoutMs), 65);
     QCOMPARE(answer[1], 6);
     QCOMPARE(answer[2], 42);
 }
@@ -71,24 +53,24 @@ void SimAttachTest::silentWhenNotAnswering() {
     VirtualBus bus;
     SimulatedDisplayOnBus display(bus);
     display.setAnswering(false);
-    auto c = open(bus, display.id());
+    auto c = openPath(bus, display.id());
     QVERIFY(c);
     const Bytes save = {1, 2, 4};
     c->writeNow(save.data(), save.size());
-    Bytes answer;
-    QCOMPARE(readOne(*c, answer, 50), 0);
+    Bytes answer(128);
+    QCOMPARE(readWithin(*c, answer.data(), answer.size(), 50), 0);
     QCOMPARE(display.model().baudIndex(), 4); // heard all the same
 }
 
 void SimAttachTest::unknownCodeGetsNoAnswer() {
     VirtualBus bus;
     SimulatedDisplayOnBus display(bus);
-    auto c = open(bus, display.id());
+    auto c = openPath(bus, display.id());
     QVERIFY(c);
-    const Bytes unknown = frame(7);
+    const Bytes unknown = reportOf({7});
     c->writeNow(unknown.data(), unknown.size());
-    Bytes answer;
-    QCOMPARE(readOne(*c, answer, 50), 0);
+    Bytes answer(128);
+    QCOMPARE(readWithin(*c, answer.data(), answer.size(), 50), 0);
     QCOMPARE(bus.writtenReports(display.id()).size(), std::size_t(1));
 }
 
@@ -97,11 +79,11 @@ void SimAttachTest::goneAfterDestruction() {
     std::unique_ptr<hidlink::HidConnection> c;
     {
         SimulatedDisplayOnBus display(bus);
-        c = open(bus, display.id());
+        c = openPath(bus, display.id());
         QVERIFY(c);
     }
     QVERIFY(bus.enumerate().empty());
-    const Bytes read = frame(1);
+    const Bytes read = reportOf({1});
     QCOMPARE(c->writeNow(read.data(), read.size()), -1); // unplugged: nothing reaches the model
 }
 

@@ -3,21 +3,16 @@
 
 #include "protocol/commands.h"
 #include "protocol/diagnostics.h"
+#include "support/reports.h"
+#include "support/settings_compare.h"
 
 #include <QtTest>
 
 using sim::SimulatedDisplay;
+using testsupport::reportOf;
 using Bytes = std::vector<std::uint8_t>;
 
 namespace {
-
-// An output report as the tool frames it: report ID 1, the payload, zero fill to 65 bytes.
-Bytes frame(std::initializer_list<std::uint8_t> payload, std::size_t length = 65) {
-    Bytes r(length, 0);
-    r[0] = 1;
-    std::copy(payload.begin(), payload.end(), r.begin() + 1);
-    return r;
-}
 
 Bytes send(SimulatedDisplay& d, const Bytes& report) {
     return d.handleOutputReport(report.data(), report.size());
@@ -61,7 +56,7 @@ void SimulatedDisplayTest::answersEachCommand() {
     QFETCH(int, code);
     QFETCH(int, bodyLength);
     SimulatedDisplay d;
-    const Bytes answer = send(d, frame({std::uint8_t(code), 3, 3, 3}));
+    const Bytes answer = send(d, reportOf({std::uint8_t(code), 3, 3, 3}));
     QCOMPARE(answer.size(), sim::kInputReportLength);
     QCOMPARE(answer[0], 1); // report ID
     QCOMPARE(answer[1], code);
@@ -77,25 +72,27 @@ void SimulatedDisplayTest::answersEachCommand() {
 
 void SimulatedDisplayTest::startsWithTheWindowsStartValues() {
     SimulatedDisplay d;
-    const Bytes answer = send(d, frame({1}));
+    const Bytes answer = send(d, reportOf({1}));
     const std::span<const std::uint8_t, protocol::kSettingsBlockSize> block(answer.data() + 1, 60);
-    const protocol::WorkModeSettings s = protocol::decodeSettings(block);
-    QCOMPARE(s.code, 1);
-    QCOMPARE(s.mode, 1);
-    QCOMPARE(s.deviceAddress, 1);
-    QCOMPARE(s.timeout, 5000);
-    QCOMPARE(s.interval, 1000);
-    QCOMPARE(s.changeScreen, 1000);
-    QVERIFY(s.rows[0].active);
-    QVERIFY(!s.rows[1].active);
-    QCOMPARE(s.rows[3].shown, 1);
+    protocol::WorkModeSettings expected;
+    expected.code = 1; // the answer's response code
+    expected.mode = 1;
+    expected.deviceAddress = 1;
+    expected.timeout = 5000;
+    expected.interval = 1000;
+    expected.changeScreen = 1000;
+    for (protocol::RegisterRow& row : expected.rows) {
+        row = protocol::RegisterRow{false, 0, 0, 0, 0, 1}; // lists at entry 0, shown
+    }
+    expected.rows[0].active = true;
+    QCOMPARE(protocol::decodeSettings(block), expected);
     QCOMPARE(d.baudIndex(), 0);
     QCOMPARE(d.contrast(), 10);
 }
 
 void SimulatedDisplayTest::savedSettingsReadBack() {
     SimulatedDisplay d;
-    Bytes save = frame({0, 2, 17, 0x13, 0x88, 0, 0, 1, 1, 0, 1, 0xFF, 0xFF});
+    Bytes save = reportOf({0, 2, 17, 0x13, 0x88, 0, 0, 1, 1, 0, 1, 0xFF, 0xFF});
     for (std::size_t i = 13; i <= 60; ++i) {
         save[i] = static_cast<std::uint8_t>(i); // the rest of the block, reserved tail included
     }
@@ -103,7 +100,7 @@ void SimulatedDisplayTest::savedSettingsReadBack() {
     QCOMPARE(saved[1], 0);
     QCOMPARE(d.settings()[0], 0); // stored as sent
     QCOMPARE(d.settings()[59], save[60]);
-    const Bytes read = send(d, frame({1}));
+    const Bytes read = send(d, reportOf({1}));
     QCOMPARE(read[1], 1); // response code 1 in the block's first byte
     QVERIFY(std::equal(read.begin() + 2, read.begin() + 61, save.begin() + 2));
     QVERIFY(std::all_of(read.begin() + 61, read.end(), [](auto b) { return b == 0; }));
@@ -111,21 +108,21 @@ void SimulatedDisplayTest::savedSettingsReadBack() {
 
 void SimulatedDisplayTest::baudRateAndContrastReadBack() {
     SimulatedDisplay d;
-    send(d, frame({2, 5}));
-    send(d, frame({5, 100}));
-    QCOMPARE(send(d, frame({3}))[2], 5);
-    QCOMPARE(send(d, frame({6}))[2], 100);
-    send(d, frame({2, 0xFF})); // stored as sent: the window shows it without a range test
-    QCOMPARE(send(d, frame({3}))[2], 0xFF);
+    send(d, reportOf({2, 5}));
+    send(d, reportOf({5, 100}));
+    QCOMPARE(send(d, reportOf({3}))[2], 5);
+    QCOMPARE(send(d, reportOf({6}))[2], 100);
+    send(d, reportOf({2, 0xFF})); // stored as sent: the window shows it without a range test
+    QCOMPARE(send(d, reportOf({3}))[2], 0xFF);
     QCOMPARE(d.contrast(), 100);
 }
 
 void SimulatedDisplayTest::diagnosticsMove() {
     SimulatedDisplay d;
-    const auto first = diagnosticsIn(send(d, frame({4})));
+    const auto first = diagnosticsIn(send(d, reportOf({4})));
     QVERIFY(first.counters[0] > 0);
-    send(d, frame({200})); // heard, though not answered
-    const auto second = diagnosticsIn(send(d, frame({4})));
+    send(d, reportOf({200})); // heard, though not answered
+    const auto second = diagnosticsIn(send(d, reportOf({4})));
     QCOMPARE(second.counters[0], first.counters[0] + 2); // BC: commands heard
     QCOMPARE(second.counters[3], first.counters[3] + 1); // TC: answers sent
     QCOMPARE(second.counters[2], first.counters[2]);     // FRC: no new errors
@@ -133,7 +130,7 @@ void SimulatedDisplayTest::diagnosticsMove() {
         QVERIFY(t[1] <= t[0] && t[0] <= t[2]); // TMI <= T <= TMX
     }
     d.diagnostics().counters[0] = std::numeric_limits<std::int32_t>::max();
-    QCOMPARE(diagnosticsIn(send(d, frame({4}))).counters[0],
+    QCOMPARE(diagnosticsIn(send(d, reportOf({4}))).counters[0],
              std::numeric_limits<std::int32_t>::min()); // wraps like the display's counter
 }
 
@@ -158,14 +155,14 @@ void SimulatedDisplayTest::reportsWithoutAnswer() {
 
 void SimulatedDisplayTest::shortReportsCountMissingBytesAsZero() {
     SimulatedDisplay d;
-    send(d, frame({0, 0, 9, 0x01}, 5)); // SaveSettings cut after the timeout's high byte
+    send(d, reportOf({0, 0, 9, 0x01}, 5)); // SaveSettings cut after the timeout's high byte
     auto expected = protocol::SettingsBytes{};
     expected[2] = 9;
     expected[3] = 1;
     QVERIFY(d.settings() == expected);
-    send(d, frame({5}, 2)); // SaveContrast without its value
+    send(d, reportOf({5}, 2)); // SaveContrast without its value
     QCOMPARE(d.contrast(), 0);
-    QCOMPARE(send(d, frame({1}, 2)).size(), sim::kInputReportLength);
+    QCOMPARE(send(d, reportOf({1}, 2)).size(), sim::kInputReportLength);
 }
 
 QTEST_APPLESS_MAIN(SimulatedDisplayTest)

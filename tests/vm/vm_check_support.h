@@ -1,16 +1,15 @@
 #pragma once
-// What the check programs inside the test virtual machine share: bounded waits on the event
-// loop and the "CHECK <name>: PASS|FAIL <details>" lines the VM's steps print.
-#include <functional>
+// What the check programs inside the test virtual machine share: the time their bounded waits
+// on the event loop allow (testsupport::waitProcessingEvents) and the "CHECK <name>:
+// PASS|FAIL <details>" lines the VM's steps print.
+#include "support/waits.h"
+
 #include <string>
 
-namespace vmcheck {
+namespace testsupport {
 
 // Generous: the machine is emulated.
-inline constexpr int kWaitMs = 15000;
-
-// Runs the event loop until done() holds or ms have passed; whether done() held.
-bool waitUntil(const std::function<bool()>& done, int ms = kWaitMs);
+inline constexpr int kVmWaitMs = 15000;
 
 class Checks {
 public:
@@ -21,4 +20,4 @@ private:
     int failed_ = 0;
 };
 
-} // namespace vmcheck
+} // namespace testsupport

@@ -22,7 +22,7 @@
 #include <time.h>
 #include <unistd.h>
 
-namespace vmcheck {
+namespace testsupport {
 namespace {
 
 // The gadget's receive buffers take a few reports; the clicks beyond them wait in the kernel.
@@ -202,10 +202,12 @@ double stallOverPlugAndUnplug(app::TFMain& w, OtherDevice& other, std::string* d
     QElapsedTimer clock;
     clock.start();
     other.plug();
-    const bool plugged = waitUntil([&] { return w.ListBox1->count() == listed + 1; }, kLongWaitMs);
+    const bool plugged =
+        waitProcessingEvents([&] { return w.ListBox1->count() == listed + 1; }, kLongWaitMs);
     const qint64 plugMs = clock.elapsed();
     other.unplug();
-    const bool unplugged = waitUntil([&] { return w.ListBox1->count() == listed; }, kLongWaitMs);
+    const bool unplugged =
+        waitProcessingEvents([&] { return w.ListBox1->count() == listed; }, kLongWaitMs);
     const double stallMs = stall.longestMs();
     other.join();
     *details = stall.describe() + "; other device " +
@@ -250,7 +252,7 @@ void runGadgetStall(Checks& checks, app::TFMain& w, pid_t gadget) {
     ::kill(gadget, SIGUSR2);
     const int before = probe.answers();
     w.BitBtn2->click();
-    ok = waitUntil([&] { return probe.answers() > before; }, kLongWaitMs);
+    ok = waitProcessingEvents([&] { return probe.answers() > before; }, kLongWaitMs);
     checks.report("answer-once-the-gadget-takes-data", ok,
                   ok ? "first answer " + ms(double(clock.elapsed())) +
                            " after the gadget took data again and \"Read settings\" was clicked"
@@ -281,4 +283,4 @@ void runGadgetUnplug(Checks& checks, app::TFMain& w, pid_t gadget) {
     connectedAndAnswering(checks, probe, "next-display-connected-and-answering");
 }
 
-} // namespace vmcheck
+} // namespace testsupport

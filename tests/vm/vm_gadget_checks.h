@@ -6,7 +6,7 @@
 
 #include <sys/types.h>
 
-namespace vmcheck {
+namespace testsupport {
 
 // "Read settings" and "Save settings" answered over USB.
 void runGadgetSettings(Checks& checks, app::TFMain& w);
@@ -21,4 +21,4 @@ void runGadgetStall(Checks& checks, app::TFMain& w, pid_t gadget);
 // display plugged in again is connected and answers.
 void runGadgetUnplug(Checks& checks, app::TFMain& w, pid_t gadget);
 
-} // namespace vmcheck
+} // namespace testsupport

@@ -29,8 +29,9 @@
 namespace {
 
 using hidlink::HidDevice;
-using vmcheck::Checks;
-using vmcheck::waitUntil;
+using testsupport::Checks;
+using testsupport::kVmWaitMs;
+using testsupport::waitProcessingEvents;
 
 const QString kDisplayName = QStringLiteral("Orvalin");
 constexpr std::uint16_t kLength = 65; // report ID + 64 bytes, both ways
@@ -159,7 +160,7 @@ bool exchange(Probe& probe, sim::SimulatedDisplay& mirror, const std::vector<std
         *details = "write of " + std::to_string(frame.length) + " bytes failed";
         return false;
     }
-    if (!waitUntil([&] { return !probe.reports().empty(); })) {
+    if (!waitProcessingEvents([&] { return !probe.reports().empty(); }, kVmWaitMs)) {
         *details = "no answer";
         return false;
     }
@@ -222,7 +223,7 @@ void runConnectReplug(Checks& checks) {
     Probe probe;
     sim::SimulatedDisplay mirror;
     std::string d;
-    waitUntil([&] { return probe.display() != nullptr; });
+    waitProcessingEvents([&] { return probe.display() != nullptr; }, kVmWaitMs);
     checks.report("found", foundAsExpected(probe.display(), true, &d), d);
     if (!probe.display()) {
         return;
@@ -230,13 +231,14 @@ void runConnectReplug(Checks& checks) {
     checkExchanges(checks, probe, mirror);
 
     const int before = probe.changes();
-    const bool gone = waitUntil([&] { return probe.changes() > before && !probe.displayListed(); });
+    const bool gone = waitProcessingEvents(
+        [&] { return probe.changes() > before && !probe.displayListed(); }, kVmWaitMs);
     checks.report("unplug-seen", gone && !probe.display(),
                   "after " + std::to_string(probe.changes() - before) + " device change(s)");
     if (!gone) {
         return; // the display still listed is not a re-plug
     }
-    waitUntil([&] { return probe.display() != nullptr; });
+    waitProcessingEvents([&] { return probe.display() != nullptr; }, kVmWaitMs);
     checks.report("replug-seen", foundAsExpected(probe.display(), true, &d), d);
     if (probe.display()) {
         checks.report("read-settings-after-replug",
@@ -247,7 +249,7 @@ void runConnectReplug(Checks& checks) {
 void runNoAccess(Checks& checks) {
     Probe probe;
     std::string d;
-    waitUntil([&] { return probe.display() != nullptr; });
+    waitProcessingEvents([&] { return probe.display() != nullptr; }, kVmWaitMs);
     checks.report("found-without-access", foundAsExpected(probe.display(), false, &d), d);
     if (HidDevice* dev = probe.display()) {
         const auto payload = readSettingsPayload();
@@ -260,7 +262,7 @@ void runNoAccess(Checks& checks) {
 // Waits for the display with read/write access; reports "found" and returns it, or null.
 HidDevice* waitForDisplay(Checks& checks, Probe& probe) {
     std::string d;
-    waitUntil([&] { return probe.display() != nullptr; });
+    waitProcessingEvents([&] { return probe.display() != nullptr; }, kVmWaitMs);
     const bool found = foundAsExpected(probe.display(), true, &d);
     checks.report("found", found, d);
     return found ? probe.display() : nullptr;
@@ -330,10 +332,12 @@ void runBurst(Checks& checks) {
         }
     }
     const auto total = expected.size();
-    waitUntil([&] {
-        return failed > 0 ||
-               (static_cast<std::size_t>(written) == total && probe.reports().size() >= total);
-    });
+    waitProcessingEvents(
+        [&] {
+            return failed > 0 ||
+                   (static_cast<std::size_t>(written) == total && probe.reports().size() >= total);
+        },
+        kVmWaitMs);
     checks.report("burst-writes-finished", written == static_cast<int>(total) && failed == 0,
                   std::to_string(written) + " of " + std::to_string(total) + " written, " +
                       std::to_string(failed) + " failed");

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace vmcheck {
+namespace testsupport {
 namespace {
 
 constexpr std::size_t kMaxStatusBytes = 8192;
@@ -71,4 +71,4 @@ long long switchesSince(const ThreadSwitches& before, const ThreadSwitches& afte
     return sum;
 }
 
-} // namespace vmcheck
+} // namespace testsupport

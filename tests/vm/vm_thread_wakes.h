@@ -5,7 +5,7 @@
 #include <map>
 #include <sys/types.h>
 
-namespace vmcheck {
+namespace testsupport {
 
 // Thread id -> voluntary context switches, for every thread of this process.
 using ThreadSwitches = std::map<pid_t, long long>;
@@ -16,4 +16,4 @@ ThreadSwitches voluntarySwitches();
 // appeared in between count from 0).
 long long switchesSince(const ThreadSwitches& before, const ThreadSwitches& after, pid_t except);
 
-} // namespace vmcheck
+} // namespace testsupport

@@ -48,9 +48,10 @@
 
 namespace {
 
-using vmcheck::Checks;
-using vmcheck::waitUntil;
-using vmcheck::WindowProbe;
+using testsupport::Checks;
+using testsupport::kVmWaitMs;
+using testsupport::waitProcessingEvents;
+using testsupport::WindowProbe;
 
 // How long the idle link is watched, and the most sleeps its threads may add meanwhile: a
 // reading thread that waits in 100 ms slices adds about 30.
@@ -107,10 +108,12 @@ void runQuickReplug(Checks& checks, app::TFMain& w, bool held, pid_t display) {
     const std::string oldNode = probe.currentPath();
     ::kill(display, SIGUSR1);
     std::optional<std::string> newNode;
-    const bool replugged = waitUntil([&] {
-        newNode = nodeOfPlug(display, 2);
-        return newNode && !nodeOfPlug(display, 1);
-    });
+    const bool replugged = waitProcessingEvents(
+        [&] {
+            newNode = nodeOfPlug(display, 2);
+            return newNode && !nodeOfPlug(display, 1);
+        },
+        kVmWaitMs);
     checks.report("display-replugged", replugged,
                   "node before " + oldNode + ", after " + newNode.value_or("none"));
     if (!replugged) {
@@ -164,12 +167,12 @@ void runIdle(Checks& checks, app::TFMain& w) {
         return;
     }
     const pid_t self = ::gettid();
-    const vmcheck::ThreadSwitches before = vmcheck::voluntarySwitches();
+    const testsupport::ThreadSwitches before = testsupport::voluntarySwitches();
     QEventLoop loop; // no timer of the check's own wakes the window's thread meanwhile
     QTimer::singleShot(kIdleMs, &loop, &QEventLoop::quit);
     loop.exec();
-    const vmcheck::ThreadSwitches after = vmcheck::voluntarySwitches();
-    const long long others = vmcheck::switchesSince(before, after, self);
+    const testsupport::ThreadSwitches after = testsupport::voluntarySwitches();
+    const long long others = testsupport::switchesSince(before, after, self);
     const long long window =
         after.contains(self) && before.contains(self) ? after.at(self) - before.at(self) : -1;
     // The window's thread slept in the event loop at least once: the counts were read.
@@ -218,11 +221,11 @@ int main(int argc, char** argv) {
     } else if (mode == "change-event") {
         runChangeEvent(checks, *w);
     } else if (mode == "gadget-settings") {
-        vmcheck::runGadgetSettings(checks, *w);
+        testsupport::runGadgetSettings(checks, *w);
     } else if (mode == "gadget-stall") {
-        vmcheck::runGadgetStall(checks, *w, static_cast<pid_t>(std::atoi(argv[2])));
+        testsupport::runGadgetStall(checks, *w, static_cast<pid_t>(std::atoi(argv[2])));
     } else if (mode == "gadget-unplug") {
-        vmcheck::runGadgetUnplug(checks, *w, static_cast<pid_t>(std::atoi(argv[2])));
+        testsupport::runGadgetUnplug(checks, *w, static_cast<pid_t>(std::atoi(argv[2])));
     } else {
         runIdle(checks, *w);
     }

@@ -6,7 +6,7 @@
 
 #include <QPushButton>
 
-namespace vmcheck {
+namespace testsupport {
 
 WindowProbe::WindowProbe(app::TFMain& w) : w_(w) {
     QObject::connect(&w_, &app::TFMain::responseHandled, [this] { ++answers_; });
@@ -18,26 +18,32 @@ std::string WindowProbe::currentPath() const {
 
 bool WindowProbe::waitForLink(bool connected) {
     const QString want = w_.text(connected ? ids::Connected : ids::Disconnected);
-    return waitUntil([&] {
-        note();
-        return w_.Connected == connected && panel(1) == want;
-    });
+    return waitProcessingEvents(
+        [&] {
+            note();
+            return w_.Connected == connected && panel(1) == want;
+        },
+        kVmWaitMs);
 }
 
 bool WindowProbe::waitForLinkOn(const std::string& node) {
     const QString connected = w_.text(ids::Connected);
-    return waitUntil([&] {
-        note();
-        return w_.Connected && panel(1) == connected && currentPath() == node;
-    });
+    return waitProcessingEvents(
+        [&] {
+            note();
+            return w_.Connected && panel(1) == connected && currentPath() == node;
+        },
+        kVmWaitMs);
 }
 
 bool WindowProbe::waitForNoAccess() {
     const QString disconnected = w_.text(ids::Disconnected);
-    return waitUntil([&] {
-        note();
-        return w_.CurrentDevice != nullptr && !w_.Connected && panel(1) == disconnected;
-    });
+    return waitProcessingEvents(
+        [&] {
+            note();
+            return w_.CurrentDevice != nullptr && !w_.Connected && panel(1) == disconnected;
+        },
+        kVmWaitMs);
 }
 
 bool WindowProbe::readSettings(std::string* details) {
@@ -51,7 +57,7 @@ bool WindowProbe::saveSettings(std::string* details) {
 bool WindowProbe::clickAndWait(QPushButton* button, const char* expectedId, std::string* details) {
     const int before = answers_;
     button->click();
-    const bool ok = waitUntil([&] { return answers_ > before; });
+    const bool ok = waitProcessingEvents([&] { return answers_ > before; }, kVmWaitMs);
     *details = "panel 0: " + panel(0).toStdString();
     return ok && panel(0) == w_.text(expectedId);
 }
@@ -67,4 +73,4 @@ void WindowProbe::note() {
     }
 }
 
-} // namespace vmcheck
+} // namespace testsupport

@@ -8,7 +8,7 @@
 
 #include <string>
 
-namespace vmcheck {
+namespace testsupport {
 
 class WindowProbe {
 public:
@@ -43,4 +43,4 @@ private:
     int answers_ = 0;
 };
 
-} // namespace vmcheck
+} // namespace testsupport

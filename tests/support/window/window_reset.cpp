@@ -1,4 +1,4 @@
-#include "support_window_reset.h"
+#include "support/window/window_reset.h"
 
 #include <QAbstractButton>
 #include <QAbstractSlider>
@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-namespace testing {
+namespace testsupport {
 namespace {
 
 // The widgets of one kind below the window, each with the value get() reads from it. The parts
@@ -162,4 +162,4 @@ QStringList windowState(const app::TFMain& window) {
     return lines;
 }
 
-} // namespace testing
+} // namespace testsupport

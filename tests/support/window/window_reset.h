@@ -23,7 +23,7 @@ class QLineEdit;
 class QPlainTextEdit;
 class QWidget;
 
-namespace testing {
+namespace testsupport {
 
 class WindowReset {
 public:
@@ -76,4 +76,4 @@ std::vector<std::span<const std::uint8_t>> splitAnswers(std::span<const std::uin
 // through the properties of their widget.)
 QStringList windowState(const app::TFMain& window);
 
-} // namespace testing
+} // namespace testsupport

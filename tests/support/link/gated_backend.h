@@ -9,7 +9,7 @@
 #include <condition_variable>
 #include <mutex>
 
-namespace linktest {
+namespace testsupport {
 
 class GatedBackend : public hidlink::HidBackend {
 public:
@@ -57,4 +57,4 @@ private:
     int listings_ = 0;
 };
 
-} // namespace linktest
+} // namespace testsupport

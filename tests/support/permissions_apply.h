@@ -6,6 +6,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+namespace testsupport {
+
 class PermissionsApply {
 public:
     PermissionsApply() {
@@ -33,3 +35,5 @@ private:
     __user_cap_data_struct saved_[2]{};
     bool ok_ = false;
 };
+
+} // namespace testsupport

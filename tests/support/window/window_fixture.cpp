@@ -1,4 +1,4 @@
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include "app/error_box.h"
 
@@ -8,7 +8,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace testing {
+namespace testsupport {
 
 ErrorBoxes::ErrorBoxes() {
     app::setErrorBoxSink([this](const QString&, const QString& text) { texts << text; });
@@ -89,17 +89,4 @@ QStringList listed(const app::TFMain& w) {
     return items;
 }
 
-std::vector<std::uint8_t> inputReport(std::initializer_list<std::uint8_t> data,
-                                      std::size_t length) {
-    std::vector<std::uint8_t> r(length, 0);
-    r[0] = 1;
-    std::size_t i = 1;
-    for (std::uint8_t b : data) {
-        if (i < length) {
-            r[i++] = b;
-        }
-    }
-    return r;
-}
-
-} // namespace testing
+} // namespace testsupport

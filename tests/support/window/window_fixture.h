@@ -3,6 +3,7 @@
 // recorded instead of shown.
 #include "app/main_window.h"
 #include "link/virtual/virtual_bus.h"
+#include "support/reports.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -10,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-namespace testing {
+namespace testsupport {
 
 struct ErrorBoxes {
     ErrorBoxes();
@@ -56,8 +57,4 @@ private:
 // The texts of ListBox1's items, in order.
 QStringList listed(const app::TFMain& w);
 
-// An input report of the given length: report ID 1, then the bytes, zero fill.
-std::vector<std::uint8_t> inputReport(std::initializer_list<std::uint8_t> data,
-                                      std::size_t length = 65);
-
-} // namespace testing
+} // namespace testsupport
