@@ -1,7 +1,7 @@
 // A display's history folder the user may not write: the state is reported as not kept, and
 // nothing is left in the folder, half written or whole.
-#include "common/permissions_apply.h"
 #include "history/history_store.h"
+#include "support/permissions_apply.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +15,7 @@ private slots:
 };
 
 void HistoryUnwritableTest::readOnlyFolderKeepsNothing() {
-    const PermissionsApply apply;
+    const testsupport::PermissionsApply apply;
     if (::geteuid() == 0 && !apply.ok()) {
         QSKIP("root ignores the folder's mode here");
     }
