@@ -71,7 +71,9 @@ ConfigMenu::ConfigMenu(QWidget* window, QWidget* buttonParent, const QRect& plac
     button_->setGeometry(place);
     button_->setIcon(menuPicture());
     button_->setAutoRaise(true);
-    button_->setFocusPolicy(Qt::StrongFocus);
+    // No Tab stop of its own: the Tab order stays the designed one, and F10 or Alt+M opens
+    // the menu from anywhere.
+    button_->setFocusPolicy(Qt::NoFocus);
     connect(button_, &QToolButton::clicked, this, &ConfigMenu::popUpAtButton);
     connect(shortcutAction(window, {QKeySequence(Qt::Key_F10), QKeySequence(Qt::ALT | Qt::Key_M)}),
             &QAction::triggered, this, &ConfigMenu::popUpAtButton);
