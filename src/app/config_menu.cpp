@@ -20,16 +20,17 @@ QString inLanguage(const i18n::PerLanguage<std::string_view>& t, int language) {
     return qs(i18n::inLanguage(t, language));
 }
 
-// Three lines of a list under a folded page corner: configurations and what goes with them.
+// Three dots one above the other, the usual sign of "more": narrow enough for the part of the
+// last status panel that lies inside the window.
+constexpr QSize kMenuPicture(8, 16);
+
 QIcon menuPicture() {
-    return widgets::drawnIcon(QSize(16, 16), [](QPainter& p) {
+    return widgets::drawnIcon(kMenuPicture, [](QPainter& p) {
         p.setRenderHint(QPainter::Antialiasing);
-        p.setPen(QPen(QColor(60, 60, 60), 1));
-        p.setBrush(QColor(250, 250, 250));
-        p.drawRect(QRectF(2.5, 1.5, 11, 13));
-        p.setPen(QPen(QColor(40, 90, 200), 1.5));
-        for (int line = 0; line < 3; ++line) {
-            p.drawLine(QPointF(5, 5 + line * 3), QPointF(11, 5 + line * 3));
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(50, 50, 50));
+        for (int dot = 0; dot < 3; ++dot) {
+            p.drawEllipse(QRectF(2, 2.5 + dot * 4.5, 3.5, 3.5));
         }
     });
 }
@@ -70,6 +71,7 @@ ConfigMenu::ConfigMenu(QWidget* window, QWidget* buttonParent, const QRect& plac
     button_->setObjectName(QStringLiteral("ConfigMenuButton"));
     button_->setGeometry(place);
     button_->setIcon(menuPicture());
+    button_->setIconSize(kMenuPicture);
     button_->setAutoRaise(true);
     // No Tab stop of its own: the Tab order stays the designed one, and F10 or Alt+M opens
     // the menu from anywhere.
@@ -123,9 +125,11 @@ void ConfigMenu::retranslate(int language) {
 }
 
 void ConfigMenu::popUpAtButton() {
-    // The menu opens above the button: the button sits at the window's bottom edge.
-    const QPoint corner = button_->mapToGlobal(QPoint(0, 0));
-    menu_->popup(QPoint(corner.x(), corner.y() - menu_->sizeHint().height()));
+    // The menu opens above the button, its right edge at the button's: the button sits in the
+    // window's bottom right corner.
+    const QSize size = menu_->sizeHint();
+    const QPoint corner = button_->mapToGlobal(QPoint(button_->width(), 0));
+    menu_->popup(QPoint(corner.x() - size.width(), corner.y() - size.height()));
 }
 
 void ConfigMenu::popUpAt(const QPoint& globalPos) {

@@ -18,6 +18,8 @@
 #include <QMimeData>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace app {
 namespace {
 
@@ -43,7 +45,10 @@ QString draggedFile(const QMimeData* data) {
 void TFMain::buildConfigMenu() {
     const auto& widths = StatusPanels::kPanelWidths;
     const int left = widths[0] + widths[1] + widths[2];
-    configMenu_ = new ConfigMenu(this, StatusBar, QRect(left + 1, 3, widths[3] - 4, 18));
+    // Of the last panel only its start lies inside the window (the panels are wider than the
+    // status bar); the button takes that part.
+    const int width = std::min(widths[3], StatusBar->width() - left) - 2;
+    configMenu_ = new ConfigMenu(this, StatusBar, QRect(left + 1, 3, width, 18));
     connect(configMenu_, &ConfigMenu::openRequested, this,
             [this] { runGuarded([this] { chooseConfigToOpen(); }); });
     connect(configMenu_, &ConfigMenu::saveAsRequested, this,
