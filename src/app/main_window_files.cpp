@@ -105,7 +105,7 @@ bool TFMain::openConfiguration(const QString& path) {
 // when an edit is no number (the keyboard then lands on it).
 std::optional<protocol::SettingsBytes> TFMain::checkedPanels() {
     protocol::WorkModeForm form = editor::readForm(*this, RowControls);
-    const protocol::SaveOutcome outcome = configfiles::checkForSaving(form);
+    const protocol::SaveOutcome outcome = protocol::checkAndBuild(form);
     editor::applyMarks(*this, form, outcome);
     if (!outcome.block) {
         if (editor::ClickEdit* refused = editor::firstRefused(*this, outcome)) {

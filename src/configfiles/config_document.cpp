@@ -36,10 +36,6 @@ OpenedConfig openConfigFile(const QString& path) {
     return out;
 }
 
-protocol::SaveOutcome checkForSaving(protocol::WorkModeForm& form) {
-    return protocol::checkAndBuild(form);
-}
-
 bool saveConfigFile(const QString& path, const protocol::SettingsBytes& block,
                     const keptconfig::DeviceSettings& device) {
     const QByteArray json = keptconfig::configToJson(protocol::decodeSettings(block), device);

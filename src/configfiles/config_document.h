@@ -26,11 +26,7 @@ struct OpenedConfig {
 // Reads and checks the file; nothing of it is taken when it is bad.
 OpenedConfig openConfigFile(const QString& path);
 
-// Checks the form as "Save settings" does, correcting it in place; the block the display would
-// be sent, or nothing (with the refused field in outcome) when an edit is no number.
-protocol::SaveOutcome checkForSaving(protocol::WorkModeForm& form);
-
-// Writes the settings of a checked block and the device settings. False when the file cannot
+// Writes the settings of a checked block (protocol::checkAndBuild, as "Save settings" checks) and the device settings. False when the file cannot
 // be written; an old file of that name then keeps its content.
 bool saveConfigFile(const QString& path, const protocol::SettingsBytes& block,
                     const keptconfig::DeviceSettings& device);

@@ -36,8 +36,6 @@ public:
     // differ from anything.
     Comparison compare(const protocol::WorkModeForm& panels) const;
 
-    bool known() const { return held_.has_value(); }
-
 private:
     std::optional<protocol::SettingsBytes> held_;
     std::optional<protocol::SettingsBytes> pending_; // sent, not confirmed yet
