@@ -98,8 +98,12 @@ void ConfigMenu::fillRecent() {
         const QString path = files_[i];
         QString shown = QDir::toNativeSeparators(path);
         shown.replace(QLatin1Char('&'), QStringLiteral("&&"));
-        recent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), this,
-                           [this, path] { emit recentChosen(path); });
+        // Told once the menu has closed: opening the file renews this list, which deletes the
+        // action being triggered.
+        recent_->addAction(QStringLiteral("&%1 %2").arg(i + 1).arg(shown), this, [this, path] {
+            QMetaObject::invokeMethod(
+                this, [this, path] { emit recentChosen(path); }, Qt::QueuedConnection);
+        });
     }
     if (files_.isEmpty()) {
         recent_->addAction(inLanguage(i18n::fileTexts().noRecent, language_))->setEnabled(false);

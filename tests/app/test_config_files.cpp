@@ -314,7 +314,7 @@ private slots:
         // A recent file that is gone leaves the list when it is chosen.
         QFile::remove(paths[8]);
         entries[1]->trigger();
-        QCOMPARE(next.errorBoxes().size(), 1);
+        QTRY_COMPARE(next.errorBoxes().size(), 1);
         expected.removeAll(paths[8]);
         QCOMPARE(next.window().recentFiles().files(), expected);
     }
