@@ -20,7 +20,7 @@ test_packages=(
   python3 procps
   dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0 python3-gi  # the screen-reader test
   orca speech-dispatcher locales  # what Orca says, spoken into a file; pl_PL compiled by the test
-  lintian desktop-file-utils appstream bash-completion man-db  # the package test
+  lintian desktop-file-utils appstream bash-completion man-db shared-mime-info  # the package test
   x11-xserver-utils  # xrandr: the window against monitors that come and go
   sway qt6-wayland  # the window in a headless Wayland session
   openbox  # the window framed by a window manager, above a panel

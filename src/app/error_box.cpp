@@ -28,6 +28,14 @@ void showErrorBox(const QString& message) {
     QMessageBox::critical(nullptr, kApplicationTitle, text, QMessageBox::Ok);
 }
 
+void showWarningBox(QWidget* parent, const QString& title, const QString& text) {
+    if (sink()) {
+        sink()(title, text);
+        return;
+    }
+    QMessageBox::warning(parent, title, text, QMessageBox::Ok);
+}
+
 void setErrorBoxSink(ErrorBoxSink s) {
     sink() = std::move(s);
 }

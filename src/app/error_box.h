@@ -6,6 +6,8 @@
 
 #include <functional>
 
+class QWidget;
+
 namespace app {
 
 inline const QString kApplicationTitle = QStringLiteral("Tarvik-MODBUS PC");
@@ -13,6 +15,10 @@ inline const QString kApplicationTitle = QStringLiteral("Tarvik-MODBUS PC");
 QString errorBoxText(const QString& message);
 
 void showErrorBox(const QString& message);
+
+// A message box with the warning icon and an OK button over parent, for a file the user chose
+// that cannot be used; it goes to the same sink as the error boxes.
+void showWarningBox(QWidget* parent, const QString& title, const QString& text);
 
 // Where error boxes go: a modal message box unless replaced (tests record them instead).
 using ErrorBoxSink = std::function<void(const QString& title, const QString& text)>;

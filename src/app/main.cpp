@@ -6,6 +6,7 @@
 #include "startup/backend_choice.h"
 
 #include <QCommandLineParser>
+#include <QFileInfo>
 
 #include <cstdio>
 
@@ -14,6 +15,7 @@ namespace {
 struct StartOptions {
     startup::BackendChoice backend;
     bool service = false;
+    QString configFile;
 };
 
 StartOptions parseArguments(const QStringList& args) {
@@ -32,8 +34,19 @@ StartOptions parseArguments(const QStringList& args) {
         QStringLiteral("service"),
         QStringLiteral("Show the service box with the display's diagnostics."));
     parser.addOptions({simulate, emulator, service});
+    parser.addPositionalArgument(QStringLiteral("file"),
+                                 QStringLiteral("A display configuration to open."),
+                                 QStringLiteral("[file]"));
     parser.process(args);
     StartOptions o;
+    const QStringList files = parser.positionalArguments();
+    if (files.size() > 1) {
+        std::fprintf(stderr, "tarvik: one configuration file at most\n");
+        parser.showHelp(2);
+    }
+    if (!files.isEmpty()) {
+        o.configFile = QFileInfo(files.front()).absoluteFilePath();
+    }
     o.backend.simulate = parser.isSet(simulate);
     o.backend.emulatorPath = parser.value(emulator);
     o.service = parser.isSet(service);
@@ -55,6 +68,7 @@ int main(int argc, char* argv[]) {
         }
         app::WindowOptions windowOptions;
         windowOptions.serviceMode = options.service;
+        windowOptions.configFile = options.configFile;
         app::TFMain FMain(*backend.backend(), windowOptions);
         const app::TerminationSignals closeOnSignal(FMain);
         FMain.show();

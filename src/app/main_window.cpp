@@ -16,6 +16,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QTimer>
 
 namespace app {
 namespace {
@@ -57,19 +58,28 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     widgets::installAccessibleControls();
     installAccessibleInterfaces();
     buildControls();
+    buildConfigMenu();
     i18n::applyFonts(this); // the same in both languages, so in force from the start
     applyAccessTexts(siLang1.activeLanguage());
+    applyFileTexts(siLang1.activeLanguage());
     siLang1.setApplyHook([this](int language) {
         i18n::applyTranslation(this, language);
         applyAccessTexts(language);
+        applyFileTexts(language);
         qtTexts_.use(language);
     });
     JvHidDeviceController1 = new hidlink::DeviceController(backend_, this);
     connectHandlers();
+    watchPanels();
     runGuarded([this] { FormCreate(); });
     fitToScreen();
     applyTabOrder(this);
     focusCheckedMode();
+    if (!options_.configFile.isEmpty()) {
+        // Once the window runs, so that a message box about the file stands over it.
+        QTimer::singleShot(
+            0, this, [this] { runGuarded([this] { openConfiguration(options_.configFile); }); });
+    }
 }
 
 TFMain::~TFMain() {
@@ -162,6 +172,7 @@ bool TFMain::loadConfig() {
     const int language = ini.readInteger(kOptions, kLanguage, 2);
     const bool known = language >= 0 && language < i18n::kNumLanguages;
     siLangCombo1->setCurrentIndex(known ? language : i18n::kLanguageEnglish - 1);
+    loadFileOptions(ini);
     qCDebug(config::lcConfig) << "read" << IniFileName << "top" << top << "left" << left
                               << "language" << language;
     return true;
@@ -182,7 +193,19 @@ bool TFMain::storeSettings() {
         values = {{kScreenTop, pos().y()}, {kScreenLeft, pos().x()}};
     }
     values.emplace_back(kLanguage, siLangCombo1->currentIndex());
-    const bool written = config::IniFile(IniFileName).writeIntegers(kOptions, values);
+    std::vector<config::IniFile::Entry> more;
+    storeFileOptions(more);
+    bool written = false;
+    if (more.empty()) {
+        written = config::IniFile(IniFileName).writeIntegers(kOptions, values);
+    } else {
+        std::vector<config::IniFile::Entry> entries;
+        for (const auto& [key, value] : values) {
+            entries.push_back({kOptions, key, QString::number(value)});
+        }
+        entries.insert(entries.end(), more.begin(), more.end());
+        written = config::IniFile(IniFileName).writeEntries(entries);
+    }
     qCDebug(config::lcConfig) << (written ? "wrote" : "could not write") << IniFileName << "top"
                               << pos().y() << "left" << pos().x() << "language"
                               << siLangCombo1->currentIndex()

@@ -2,11 +2,14 @@
 // TFMain: the one window of the tool. It owns every control as a named member, the device
 // controller and the translator, and its handlers delegate to the editor, protocol and link
 // layers.
+#include "app/config_menu.h"
 #include "app/qt_texts.h"
 #include "app/status_bar.h"
+#include "configfiles/recent_files.h"
 #include "editor/device_settings_controls.h"
 #include "editor/row_controls.h"
 #include "editor/work_mode_controls.h"
+#include "heldstate/held_settings.h"
 #include "i18n/translator.h"
 #include "i18n/ui/language_combo.h"
 #include "link/devices/device_controller.h"
@@ -26,6 +29,7 @@ namespace app {
 struct WindowOptions {
     QString iniFileName;      // empty: config.ini beside the executable (or the user's folder)
     bool serviceMode = false; // shows the service box with the diagnostics lines
+    QString configFile;       // a configuration file to open once the window runs
 };
 
 class TFMain : public QWidget,
@@ -86,6 +90,23 @@ public:
     // The text of a string id in the active language.
     QString text(const char* id) const;
 
+    // Configuration files: Open fills the panels and the device settings from the file and
+    // sends nothing; Save as writes what the window holds, checked as "Save settings" checks
+    // it. A file that cannot be used is named in a message box. False when nothing was taken
+    // or written.
+    bool openConfiguration(const QString& path);
+    bool saveConfigurationAs(const QString& path);
+    ConfigMenu* configMenu() const { return configMenu_; }
+    const configfiles::RecentFiles& recentFiles() const { return recent_; }
+    // Whether "Save settings" is marked, and why (empty when the panels equal the display).
+    QString heldMarkReason() const { return heldMark_; }
+    // What the window knows the connected display holds; the display's answers change it.
+    const heldstate::HeldSettings& heldSettings() const { return held_; }
+    void setHeldSettings(const heldstate::HeldSettings& held) {
+        held_ = held;
+        showHeldMark();
+    }
+
 signals:
     // Raised after each input report has been handled (for tools and tests that wait on it).
     void responseHandled();
@@ -94,6 +115,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void buildControls();
@@ -112,6 +136,22 @@ private:
     void showAccessHint();
     void applyAccessTexts(int language);
     void focusCheckedMode();
+    // Configuration files and what the display holds (main_window_files.cpp,
+    // main_window_held.cpp).
+    void buildConfigMenu();
+    void applyFileTexts(int language);
+    void chooseConfigToOpen();
+    void chooseConfigToSave();
+    std::optional<protocol::SettingsBytes> checkedPanels();
+    bool writeConfiguration(const QString& path, const protocol::SettingsBytes& block);
+    bool fileDragOverEdit(QObject* watched, QEvent* event);
+    bool readsOnConnect() const;
+    void storeFileOptions(std::vector<config::IniFile::Entry>& entries) const;
+    void loadFileOptions(const config::IniFile& ini);
+    void watchPanels();
+    void showHeldMark();
+    void learnFromAnswer();
+    void displayTaken();
 
     hidlink::HidBackend& backend_;
     WindowOptions options_;
@@ -122,6 +162,12 @@ private:
     // Set on a screen too small for the window: the controls then lie in it.
     QScrollArea* scroller_ = nullptr;
     bool frameCounted_ = false; // the window manager's frame has been counted in the place
+    ConfigMenu* configMenu_ = nullptr;
+    configfiles::RecentFiles recent_;
+    heldstate::HeldSettings held_;
+    QString heldMark_;
+    std::string heldPath_; // the node of the display the held settings belong to
+    bool readOnConnectChanged_ = false;
 };
 
 } // namespace app

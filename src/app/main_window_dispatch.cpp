@@ -42,6 +42,7 @@ void TFMain::dispatchResponse() {
         StatusBar->setPanelText(0, answer);
         StatusBar->announce(answer);
     }
+    learnFromAnswer();
 }
 
 void TFMain::showDiagnostics() {

@@ -71,6 +71,9 @@ void TFMain::connectEditorHandlers() {
 }
 
 bool TFMain::eventFilter(QObject* watched, QEvent* event) {
+    if (fileDragOverEdit(watched, event)) {
+        return true;
+    }
     // A left click asks for the report; a right click opens the context menu and sends nothing.
     if (watched == DebugMemo->viewport() && event->type() == QEvent::MouseButtonPress &&
         static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
@@ -85,6 +88,9 @@ void TFMain::BitBtn1Click() {
     editor::applyMarks(*this, form, outcome);
     if (outcome.block) {
         SendCommand(outcome.block->data(), std::uint32_t(outcome.block->size()));
+        if (Connected) {
+            held_.sent(*outcome.block); // known once the display confirms it
+        }
     } else if (editor::ClickEdit* refused = editor::firstRefused(*this, outcome)) {
         refused->setFocus(Qt::OtherFocusReason); // the keyboard lands where the fix is needed
     }

@@ -51,6 +51,7 @@ void TFMain::JvHidDeviceController1DeviceChange() {
                 << (dev == nullptr ? "(check-out failed)" : "(not the display)");
         }
     }
+    displayTaken();
     if (StatusBar->panelText(1) != connectionBefore) {
         qCInfo(hidlink::linkLog).noquote() << "connection:" << StatusBar->panelText(1);
         StatusBar->announce(StatusBar->panelText(1));

@@ -48,6 +48,15 @@ QIcon savePicture() {
                               [](QPainter& p) { drawArrow(p, true, QColor(40, 150, 40)); });
 }
 
+QIcon markedSavePicture() {
+    return widgets::drawnIcon(kButtonPicture, [](QPainter& p) {
+        drawArrow(p, true, QColor(40, 150, 40));
+        p.setPen(QPen(QColor(120, 40, 0), 1));
+        p.setBrush(QColor(255, 140, 0));
+        p.drawEllipse(QRectF(10.5, 0.5, 5, 5));
+    });
+}
+
 QIcon readPicture() {
     return widgets::drawnIcon(kButtonPicture,
                               [](QPainter& p) { drawArrow(p, false, QColor(40, 90, 200)); });

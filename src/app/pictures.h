@@ -7,6 +7,9 @@
 namespace app {
 
 QIcon savePicture();
+// The save picture with a mark in its top right corner: the panels are not what the display
+// holds.
+QIcon markedSavePicture();
 QIcon readPicture();
 QIcon programIcon();
 

@@ -4,6 +4,7 @@
 
 #include <QFileInfo>
 
+#include <array>
 #include <charconv>
 #include <limits>
 #include <string_view>
@@ -230,6 +231,15 @@ std::string withKey(Bytes data, Bytes section, Bytes key, Bytes value) {
     return out;
 }
 
+QByteArray withEntries(const QByteArray& current,
+                       const std::vector<std::array<QByteArray, 3>>& entries) {
+    std::string out(current.constData(), static_cast<std::size_t>(current.size()));
+    for (const auto& [section, key, value] : entries) {
+        out = withKey(out, view(section), view(key), view(value));
+    }
+    return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+}
+
 } // namespace
 
 bool IniFile::exists() const {
@@ -255,6 +265,22 @@ std::optional<int> IniFile::readInteger(const QString& section, const QString& k
     return parseNumber(bytes.substr(found.valueBegin, found.valueEnd - found.valueBegin));
 }
 
+std::optional<QString> IniFile::readText(const QString& section, const QString& key) const {
+    const auto data = readRegularFile(path_, kMaxFileSize);
+    if (!data) {
+        return std::nullopt;
+    }
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const Bytes bytes = view(*data);
+    const Found found = locate(bytes, view(s), view(k));
+    if (!found.key) {
+        return std::nullopt;
+    }
+    const Bytes value = bytes.substr(found.valueBegin, found.valueEnd - found.valueBegin);
+    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+}
+
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {
     return writeIntegers(section, {{key, value}});
 }
@@ -272,6 +298,20 @@ bool IniFile::writeIntegers(const QString& section, const Integers& values) {
             out = withKey(out, view(s), view(key), number);
         }
         return QByteArray(out.data(), static_cast<qsizetype>(out.size()));
+    });
+}
+
+bool IniFile::writeEntries(const std::vector<Entry>& entries) {
+    std::vector<std::array<QByteArray, 3>> lines;
+    lines.reserve(entries.size());
+    for (const Entry& e : entries) {
+        if (e.value.contains(QLatin1Char('\n')) || e.value.contains(QLatin1Char('\r'))) {
+            return false;
+        }
+        lines.push_back({e.section.toUtf8(), e.key.toUtf8(), e.value.toUtf8()});
+    }
+    return rewriteRegularFile(path_, kMaxFileSize, [&](const QByteArray& current) {
+        return withEntries(current, lines);
     });
 }
 

@@ -36,6 +36,20 @@ public:
     using Integers = std::vector<std::pair<QString, int>>;
     bool writeIntegers(const QString& section, const Integers& values);
 
+    // The key's value as text (UTF-8, without the blanks around it), or nothing when the file,
+    // section or key is missing.
+    std::optional<QString> readText(const QString& section, const QString& key) const;
+
+    // Writes each section's key=value in this order, in one rewrite of the file, as
+    // writeIntegers does. A value holding a line break would end its line early and is refused:
+    // false, and nothing is written.
+    struct Entry {
+        QString section;
+        QString key;
+        QString value;
+    };
+    bool writeEntries(const std::vector<Entry>& entries);
+
 private:
     QString path_;
 };

@@ -2,6 +2,10 @@
 
 #include "editor/mark_colours.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QRadioButton>
+
 #include <array>
 
 namespace editor {
@@ -41,6 +45,28 @@ protocol::FormRow readRow(const RowControlsTable& t, const RowGroups& g, int row
     return r;
 }
 
+void showRow(const RowControlsTable& t, const RowGroups& g, int row, const protocol::FormRow& r) {
+    rowCheck(t, g.active, row)->setChecked(r.active);
+    rowList(t, g.type, row)->setCurrentIndex(r.type);
+    rowList(t, g.point, row)->setCurrentIndex(r.point);
+    rowList(t, g.blink, row)->setCurrentIndex(r.blink);
+    if (g.disp >= 0) {
+        rowList(t, g.disp, row)->setCurrentIndex(r.disp);
+    }
+}
+
+QRadioButton* modeButton(const W& c, protocol::WorkMode mode) {
+    switch (mode) {
+    case protocol::WorkMode::Slave:
+        return c.mode1_active;
+    case protocol::WorkMode::Master:
+        return c.mode2_active;
+    case protocol::WorkMode::MasterSlave:
+        break;
+    }
+    return c.mode3_active;
+}
+
 } // namespace
 
 ClickEdit* editFor(const WorkModeControls& c, EditField f) {
@@ -58,6 +84,31 @@ protocol::WorkModeForm readForm(const WorkModeControls& c, const RowControlsTabl
         form.masterSlave[r] = readRow(rows, kMasterSlaveGroups, r);
     }
     return form;
+}
+
+void showForm(const WorkModeControls& c, const RowControlsTable& rows,
+              const protocol::WorkModeForm& form) {
+    if (!form.mode) {
+        return;
+    }
+    protocol::WorkModeForm checked = form;
+    const protocol::SaveOutcome outcome = protocol::checkAndBuild(checked);
+    for (const protocol::EditFieldInfo& info : protocol::kEditFields) {
+        if (info.mode == *form.mode) {
+            ClickEdit* edit = editFor(c, info.field);
+            edit->setText(QString::fromStdString(form[info.field]));
+            edit->setColor(clWindow);
+        }
+    }
+    for (int r = 0; r < protocol::kRegisterRows; ++r) {
+        if (*form.mode == protocol::WorkMode::Master) {
+            showRow(rows, kMasterGroups, r, form.master[r]);
+        } else if (*form.mode == protocol::WorkMode::MasterSlave) {
+            showRow(rows, kMasterSlaveGroups, r, form.masterSlave[r]);
+        }
+    }
+    applyMarks(c, checked, outcome);
+    modeButton(c, *form.mode)->setChecked(true);
 }
 
 void applyMarks(const WorkModeControls& c, const protocol::WorkModeForm& form,

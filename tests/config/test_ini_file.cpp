@@ -28,6 +28,7 @@ private slots:
     void unwritablePathsReportFalse();
     void oversizedFileIsRefused();
     void largeFileStillWorks();
+    void textEntriesInTwoSections();
 
 private:
     QTemporaryDir dir_;
@@ -301,6 +302,29 @@ void IniFileTest::largeFileStillWorks() {
     QCOMPARE(ini.readInteger("Options", "Language"), std::optional<int>(1));
     QVERIFY(ini.writeInteger("Options", "ScreenTop", 3));
     QCOMPARE(readBytes(path_), "[Bulk]\n" + big + "[Options]\nLanguage=1\nScreenTop=3\n");
+}
+
+// Text values in two sections, in one rewrite: other lines keep their bytes, a value is read
+// back whole (UTF-8, blanks around it dropped), and a value with a line break is refused with
+// nothing written.
+void IniFileTest::textEntriesInTwoSections() {
+    writeBytes(path_, "; kept\r\n[Options]\r\nLanguage=1\r\n[Recent]\r\nFile1 = /old\r\n");
+    IniFile ini(path_);
+    QVERIFY(ini.writeEntries({{"Options", "ReadOnConnect", "1"},
+                              {"Recent", "File1", "/home/łukasz/a b.tarvikcfg"},
+                              {"Recent", "File2", ""}}));
+    QCOMPARE(readBytes(path_),
+             QByteArray("; kept\r\n[Options]\r\nLanguage=1\r\nReadOnConnect=1\r\n[Recent]\r\n"
+                        "File1 = /home/\xc5\x82ukasz/a b.tarvikcfg\r\nFile2=\r\n"));
+    QCOMPARE(ini.readText("Recent", "File1"), std::optional<QString>("/home/łukasz/a b.tarvikcfg"));
+    QCOMPARE(ini.readText("Recent", "File2"), std::optional<QString>(""));
+    QCOMPARE(ini.readText("Recent", "File3"), std::nullopt);
+    QCOMPARE(ini.readInteger("Options", "ReadOnConnect"), std::optional<int>(1));
+
+    const QByteArray before = readBytes(path_);
+    QVERIFY(!ini.writeEntries({{"Recent", "File1", "/a\n[Options]"}}));
+    QVERIFY(!ini.writeEntries({{"Recent", "File1", "/a\rb"}}));
+    QCOMPARE(readBytes(path_), before);
 }
 
 QTEST_GUILESS_MAIN(IniFileTest)

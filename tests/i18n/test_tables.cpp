@@ -1,6 +1,7 @@
 // The string table and the translation tables as data: every id and control once, the texts
 // that carry blanks exactly, and the counts the window relies on.
 #include "i18n/caption_tables.h"
+#include "i18n/file_texts.h"
 #include "i18n/string_table.h"
 
 #include <QtTest>
@@ -20,6 +21,7 @@ private slots:
     void captionTextsWithBlanks();
     void listsNameEachListOnce();
     void fonts();
+    void fileTextsInEveryLanguage();
 };
 
 void TablesTest::stringTableIds() {
@@ -160,6 +162,36 @@ void TablesTest::fonts() {
     QCOMPARE(rows[1].family, std::string_view("Segoe UI"));
     QCOMPARE(rows[2].control, std::string_view("DebugMemo"));
     QCOMPARE(rows[2].family, std::string_view("Tahoma"));
+}
+
+// Every text of the configuration files exists in each language, with the same placeholders
+// and the same number of mnemonics, so that no message loses its file name or reason.
+void TablesTest::fileTextsInEveryLanguage() {
+    const i18n::FileTexts& t = i18n::fileTexts();
+    const std::vector<const i18n::PerLanguage<std::string_view>*> all = {
+        &t.menuButton,    &t.open,          &t.saveAs,    &t.recent,    &t.noRecent,
+        &t.readOnConnect, &t.filterConfigs, &t.filterAll, &t.openTitle, &t.saveTitle,
+        &t.openFailed,    &t.unreadable,    &t.tooLarge,  &t.badField,  &t.saveFailed,
+        &t.notRead,       &t.differs};
+    QCOMPARE(all.size(), sizeof(i18n::FileTexts) / sizeof(i18n::PerLanguage<std::string_view>));
+    const auto count = [](std::string_view s, std::string_view what) {
+        int n = 0;
+        for (std::size_t at = s.find(what); at != std::string_view::npos;
+             at = s.find(what, at + 1)) {
+            ++n;
+        }
+        return n;
+    };
+    for (const auto* texts : all) {
+        const std::string_view english = i18n::inLanguage(*texts, i18n::kLanguageEnglish);
+        for (int language = 1; language <= i18n::kNumLanguages; ++language) {
+            const std::string_view s = i18n::inLanguage(*texts, language);
+            QVERIFY2(!s.empty(), english.data());
+            for (std::string_view mark : {"%1", "%2", "&", "*.tarvikcfg"}) {
+                QVERIFY2(count(s, mark) == count(english, mark), s.data());
+            }
+        }
+    }
 }
 
 QTEST_APPLESS_MAIN(TablesTest)

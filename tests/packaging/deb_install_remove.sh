@@ -48,6 +48,7 @@ expected=(
   "usr/lib/$(dpkg-architecture -qDEB_HOST_MULTIARCH)/tarvik/tarvik-emulator.so"
   usr/lib/udev/rules.d/70-tarvik.rules
   usr/share/applications/tarvik.desktop
+  usr/share/mime/packages/tarvik.xml
   usr/share/metainfo/pl.tarvik.modbuspc.metainfo.xml
   usr/share/icons/hicolor/48x48/apps/tarvik.png
   usr/share/icons/hicolor/scalable/apps/tarvik.svg
@@ -72,6 +73,18 @@ emulator_out=$("$root/usr/bin/tarvik-cli" --emulator "$work/no-emulator.sock" li
 
 # The menu entry and the software-centre entry as installed.
 desktop-file-validate "$root/usr/share/applications/tarvik.desktop"
+# The saved configurations' type as installed: the MIME database built from it knows the
+# extension, and the menu entry opens that type with the file.
+mime=$work/mime
+mkdir -p "$mime/packages"
+cp "$root/usr/share/mime/packages/tarvik.xml" "$mime/packages/"
+update-mime-database "$mime" >"$work/mime.log" 2>&1 || { cat "$work/mime.log"; exit 1; }
+grep -qx 'application/x-tarvik-config:\*\.tarvikcfg' "$mime/globs" ||
+  { echo "the MIME database does not know *.tarvikcfg:"; cat "$mime/globs"; exit 1; }
+grep -qx 'MimeType=application/x-tarvik-config;' "$root/usr/share/applications/tarvik.desktop" ||
+  { echo "the desktop file does not open application/x-tarvik-config"; exit 1; }
+grep -qx 'Exec=tarvik %f' "$root/usr/share/applications/tarvik.desktop" ||
+  { echo "the desktop file does not hand the file to tarvik"; exit 1; }
 appstreamcli validate --no-net --pedantic --strict \
   "$root/usr/share/metainfo/pl.tarvik.modbuspc.metainfo.xml"
 

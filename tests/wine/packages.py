@@ -5,7 +5,8 @@ The zip holds exactly the two executables, the emulator module, the DLLs and plu
 translation, the MinGW runtime and the licence folder; every DLL that an executable or DLL of it
 imports is in the zip or is Windows' own; tarvik-cli.exe runs from the unpacked folder under Wine
 with nothing else on its path, and loads the emulator module there. The installer installs silently under Wine with its Start-menu
-entry and uninstaller, and the uninstaller takes everything away again. Prints the sizes of both.
+entry, its uninstaller and the association of saved configurations (*.tarvikcfg) with tarvik.exe,
+and the uninstaller takes everything away again. Prints the sizes of both.
 
 Usage: packages.py WINE_RUN BUILD_DIR OBJDUMP
 """
@@ -89,6 +90,35 @@ def check_zip(wine_run, zip_path, objdump, work):
     print("tarvik-cli.exe from the unpacked zip loads its emulator module")
 
 
+def registry_value(wine_run, key):
+    """The default value of a registry key, or None when the key is not there."""
+    r = subprocess.run([wine_run, "reg", "query", key, "/ve"], capture_output=True, timeout=120)
+    if r.returncode != 0:
+        return None
+    for line in r.stdout.decode("utf-8", "replace").splitlines():
+        if "REG_SZ" in line:
+            return line.split("REG_SZ", 1)[1].strip()
+    return ""
+
+
+def check_association(wine_run, installed):
+    """Saved configurations open in the installed window: *.tarvikcfg names the type, whose open
+    command hands the file to tarvik.exe; after the uninstall neither key is left."""
+    keys = ("HKCR\\.tarvikcfg", "HKCR\\Tarvik.Configuration\\shell\\open\\command")
+    if not installed:
+        left = [k for k in keys if registry_value(wine_run, k) is not None]
+        if left:
+            fail(f"the uninstaller left the association {left}")
+        print("uninstalled: the association of .tarvikcfg is gone")
+        return
+    kind = registry_value(wine_run, keys[0])
+    command = registry_value(wine_run, keys[1])
+    if kind != "Tarvik.Configuration" or command is None or \
+            not command.endswith('\\Tarvik-MODBUS PC\\tarvik.exe" "%1"'):
+        fail(f".tarvikcfg is not associated with tarvik.exe: {kind!r}, {command!r}")
+    print(f".tarvikcfg opens with {command}")
+
+
 def check_installer(wine_run, installer):
     drive_c = os.path.join(os.environ["WINEPREFIX"], "drive_c")
     target = os.path.join(drive_c, "Program Files", "Tarvik-MODBUS PC")
@@ -107,6 +137,7 @@ def check_installer(wine_run, installer):
     if "Tarvik-MODBUS PC.lnk" not in entries:
         fail(f"no Start-menu entry for the window; the menu folder holds {entries}")
     print(f"installed into Program Files; Start menu: {entries}")
+    check_association(wine_run, True)
     r = subprocess.run([wine_run, os.path.join(target, "Uninstall.exe"), "/S"],
                        capture_output=True, timeout=300)
     # The uninstaller runs from a copy of itself and returns at once.
@@ -118,6 +149,7 @@ def check_installer(wine_run, installer):
     if left:
         fail(f"the uninstaller left {left}")
     print("uninstalled: the program folder and the Start-menu entry are gone")
+    check_association(wine_run, False)
 
 
 def main():

@@ -13,6 +13,9 @@ DESIGNED = {
     "StatusBar": ("TFMain", 0, 513, 665, 24),
     "BitBtn1": ("GroupBox4", 347, 351, 141, 39),  # Save settings
     "BitBtn2": ("GroupBox4", 494, 351, 141, 39),  # Read settings
+    "GroupBox1": ("TFMain", 8, 407, 655, 100),  # Device settings
+    "BitBtn3": ("GroupBox1", 311, 21, 75, 28),  # Save baud rate
+    "BitBtn5": ("GroupBox1", 311, 61, 75, 28),  # Save contrast
     # The language picker, moved at start-up into the status bar, 115 from its right end.
     "siLangCombo1": ("StatusBar", 550, 2, 100, 22),
     "mode2_panel": ("GroupBox4", 10, 111, 636, 234),  # the Master panel
@@ -25,6 +28,7 @@ DESIGNED = {
 
 # Names for the controls the tests use by what they do.
 SAVE_SETTINGS, READ_SETTINGS, LANGUAGE_PICKER = "BitBtn1", "BitBtn2", "siLangCombo1"
+SAVE_BAUD_RATE, SAVE_CONTRAST = "BitBtn3", "BitBtn5"
 
 
 def place(name):

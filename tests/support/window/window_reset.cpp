@@ -54,6 +54,7 @@ void setChecked(QAbstractButton* b, bool on) {
 WindowReset::WindowReset(app::TFMain& window) : window_(window) {
     rx_ = window.RxBuffer;
     temperatures_ = window.LastTemperatures;
+    held_ = window.heldSettings();
     hidden_ = record<QWidget, bool>(window, [](QWidget* w) { return w->isHidden(); });
     disabled_ =
         record<QWidget, bool>(window, [](QWidget* w) { return w->testAttribute(Qt::WA_Disabled); });
@@ -97,6 +98,7 @@ void WindowReset::restore() {
     putBack(
         hidden_, [](QWidget* w) { return w->isHidden(); },
         [](QWidget* w, bool v) { w->setHidden(v); });
+    window_.setHeldSettings(held_); // and the mark on "Save settings" that follows from it
 }
 
 void deliverAnswer(app::TFMain& window, std::span<const std::uint8_t> answer) {

@@ -41,6 +41,7 @@ private:
     app::TFMain& window_;
     std::array<std::uint8_t, app::TFMain::kRxBufferSize> rx_{};
     std::array<std::int16_t, 3> temperatures_{};
+    heldstate::HeldSettings held_;
     Saved<QWidget, bool> hidden_;
     Saved<QWidget, bool> disabled_;
     // The mode buttons' Tab stop follows the checked one, so a mode answer changes it.
