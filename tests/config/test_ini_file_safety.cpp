@@ -3,7 +3,7 @@
 // the disk is full.
 #include "common/permissions_apply.h"
 #include "config/ini_file.h"
-#include "config/path_walk.h"
+#include "config/path_walk_posix.h"
 
 #include <QtTest>
 
