@@ -5,6 +5,7 @@
 #include "protocol/settings_block.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <chrono>
 #include <functional>
@@ -20,7 +21,7 @@ WindowOnBus::WindowOnBus() {
     options.serviceMode = true; // diagnostics lines are written out too
     window_ = std::make_unique<app::TFMain>(bus_, options);
     QObject::connect(window_.get(), &app::TFMain::responseHandled, [this] { ++handled_; });
-    settle();
+    awaitListing();
 }
 
 WindowOnBus::~WindowOnBus() {
@@ -43,8 +44,19 @@ std::string WindowOnBus::plug(const std::u16string& product) {
     hidlink::VirtualDevice desc;
     desc.product = product;
     const std::string id = bus_.plug(desc);
-    settle();
+    awaitListing();
     return id;
+}
+
+void WindowOnBus::awaitListing() {
+    // The devices are listed on the link's listing thread and the list comes back as an event:
+    // until it has, the display is not open, and a report delivered to it would be lost.
+    const hidlink::DeviceController* controller = window_->JvHidDeviceController1;
+    QDeadlineTimer deadline(10000);
+    while (controller != nullptr && controller->isListing() && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    settle();
 }
 
 void WindowOnBus::settle() {

@@ -21,7 +21,7 @@ public:
 
     app::TFMain& window() { return *window_; }
     hidlink::VirtualBus& bus() { return bus_; }
-    // Plugs a display (or another device) and runs the device change.
+    // Plugs a display (or another device) and runs the device change, up to the list taken.
     std::string plug(const std::u16string& product = u"Orvalin");
     // Runs queued events until none is left.
     void settle();
@@ -37,6 +37,9 @@ public:
     CloseTimes closeAndFree();
 
 private:
+    // Runs events until the listing that a device change started has been taken.
+    void awaitListing();
+
     QTemporaryDir dir_;
     hidlink::VirtualBus bus_;
     std::unique_ptr<app::TFMain> window_;

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Builds the benchmarks in an optimised build (build/release-bench) and runs every measurement
-# that docs/performance.md reports:
+# Builds the benchmarks in an optimised build (the bench preset, build/release-bench; elsewhere
+# with BENCH_BUILD_DIR) and runs every measurement that docs/performance.md reports:
 #   scripts/bench.sh            # everything (about two minutes, half of it the idle window)
 #   IDLE_SECONDS=5 scripts/bench.sh
 #   scripts/bench.sh vm         # only the link's figures on a real kernel, in the test virtual
@@ -20,8 +20,7 @@ BUILD="${BENCH_BUILD_DIR:-$ROOT/build/release-bench}"
 IDLE_SECONDS="${IDLE_SECONDS:-30}"
 STARTS="${STARTS:-10}"
 
-cmake -S "$ROOT" -B "$BUILD" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTARVIK_BUILD_BENCH=ON \
-    -DTARVIK_BUILD_TESTS=OFF >/dev/null
+cmake -S "$ROOT" -B "$BUILD" --preset bench >/dev/null
 
 # The window on the system's HID devices with a uhid display, inside the test virtual machine:
 # vm_bench_link's "BENCH ..." lines from the machine's console.

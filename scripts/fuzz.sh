@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang in build/fuzz and runs each one for FUZZ_SECONDS
-# (default 60) on a copy of its seed corpus in fuzz/corpus/<target>/. A crash, a leak, a
-# sanitizer report or a time-out in any target makes the script fail.
+# Builds the libFuzzer targets with clang in build/fuzz (the fuzz preset) and runs each one for
+# FUZZ_SECONDS (default 60) on a copy of its seed corpus in fuzz/corpus/<target>/. A crash, a
+# leak, a sanitizer report or a time-out in any target makes the script fail. The targets are
+# those fuzz/CMakeLists.txt declares.
 #   FUZZ_SECONDS=300 scripts/fuzz.sh                 # every target, 5 minutes each
 #   FUZZ_TARGETS="ini_file" scripts/fuzz.sh          # only some targets
-# Findings (crash-*, leak-*, timeout-* inputs) and logs stay in build/fuzz/runs/<target>/.
+# Findings (crash-*, leak-*, timeout-* inputs) and logs stay in build/fuzz/runs/<target>/;
+# FUZZ_BUILD_DIR puts the build tree elsewhere.
 set -euo pipefail
 
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
@@ -12,11 +14,17 @@ BUILD="${FUZZ_BUILD_DIR:-$ROOT/build/fuzz}"
 SECONDS_PER_TARGET="${FUZZ_SECONDS:-60}"
 JOBS="${FUZZ_BUILD_JOBS:-2}"
 
-CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -DTARVIK_BUILD_FUZZ=ON \
-    -DTARVIK_BUILD_TESTS=OFF -DCMAKE_BUILD_TYPE=Debug >/dev/null
+cmake -S "$ROOT" -B "$BUILD" --preset fuzz >/dev/null
 
-all_targets=(report_descriptor response_dispatch ini_file emulator_line config_file)
+mapfile -t declared <"$BUILD/fuzz/fuzz_targets.txt"
+all_targets=("${declared[@]#fuzz_}")
 read -r -a targets <<<"${FUZZ_TARGETS:-${all_targets[*]}}"
+for t in "${targets[@]}"; do
+    if [[ " ${all_targets[*]} " != *" $t "* ]]; then
+        echo "no fuzz target '$t'; fuzz/CMakeLists.txt declares: ${all_targets[*]}"
+        exit 2
+    fi
+done
 
 if ! cmake --build "$BUILD" -j"$JOBS" --target "${targets[@]/#/fuzz_}" >"$BUILD/build.log" 2>&1; then
     tail -40 "$BUILD/build.log"

@@ -1,8 +1,6 @@
 #include "config/file_rights.h"
 
-#ifdef Q_OS_UNIX
-
-#include "config/path_walk.h"
+#include "config/path_walk_posix.h"
 
 #include <QFileInfo>
 #include <QStringList>
@@ -81,5 +79,3 @@ bool mayKeepFileIn(const QString& folder, const QString& name) {
 }
 
 } // namespace config
-
-#endif // Q_OS_UNIX

@@ -6,17 +6,14 @@
 #include <QTest>
 
 #include <csignal>
-#ifdef Q_OS_UNIX
 #include <sys/wait.h>
 #include <unistd.h>
-#endif
 
 using testsupport::WindowFixture;
 
 class TerminationSignalsTest : public QObject {
     Q_OBJECT
 private slots:
-#ifdef Q_OS_UNIX
     void signalClosesAndWritesConfig_data() {
         QTest::addColumn<int>("number");
         QTest::newRow("SIGTERM") << int(SIGTERM);
@@ -93,11 +90,6 @@ private slots:
         std::signal(SIGHUP, SIG_DFL);
         QVERIFY(after.sa_handler == SIG_IGN);
     }
-#else
-    void posixSignalsOnly() {
-        QSKIP("termination signals are POSIX signals");
-    }
-#endif
 };
 
 QTEST_MAIN(TerminationSignalsTest)

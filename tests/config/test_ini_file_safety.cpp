@@ -2,7 +2,7 @@
 // place must never hold the window's thread, redirect a write, or cost the stored text when
 // the disk is full.
 #include "config/ini_file.h"
-#include "config/path_walk.h"
+#include "config/path_walk_posix.h"
 #include "support/files.h"
 #include "support/permissions_apply.h"
 

@@ -38,12 +38,12 @@ set_tests_properties(wine_prefix PROPERTIES FIXTURES_SETUP wine LABELS wine TIME
 add_test(NAME wine_prefix_close COMMAND ${TARVIK_WINE_RUN} --close-prefix)
 set_tests_properties(wine_prefix_close PROPERTIES FIXTURES_CLEANUP wine LABELS wine TIMEOUT 60)
 
-# One unit test executable under Wine. Widget tests get the offscreen platform as an argument:
-# Qt under Wine does not take it from QT_QPA_PLATFORM.
-function(tarvik_wine_test target area)
+# One unit test executable under Wine, the test <name> of <area>. Widget tests get the offscreen
+# platform as an argument: Qt under Wine does not take it from QT_QPA_PLATFORM. Those that
+# tests/windows_tests.cmake puts on the screen get the windows platform on the prefix's X server.
+function(tarvik_wine_test target area name)
   set(args)
-  if(target MATCHES "design_fonts")
-    # The faces the system offers: the windows platform on the prefix's X server.
+  if("${area}/${name}" IN_LIST TARVIK_WINDOWS_ON_SCREEN_TESTS)
     set(args -platform windows)
   elseif(area STREQUAL "app")
     set(args -platform offscreen)

@@ -3,18 +3,15 @@
 #include <QSocketNotifier>
 #include <QWidget>
 
-#ifdef Q_OS_UNIX
 #include <array>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
-#endif
 
 namespace app {
 
-#ifdef Q_OS_UNIX
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
@@ -86,13 +83,5 @@ void TerminationSignals::closeWindow() {
     [[maybe_unused]] const ssize_t n = ::read(g_sockets[1], &byte, 1);
     window_.close();
 }
-
-#else
-
-TerminationSignals::TerminationSignals(QWidget& window) : window_(window) {}
-TerminationSignals::~TerminationSignals() = default;
-void TerminationSignals::closeWindow() {}
-
-#endif
 
 } // namespace app

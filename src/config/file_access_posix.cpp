@@ -1,24 +1,15 @@
 #include "config/file_access.h"
 
-#include <QFile>
-#include <QFileInfo>
-
-#ifdef Q_OS_UNIX
 #include "config/in_place_write.h"
-#include "config/path_walk.h"
-#include "config/temporary_files.h"
+#include "config/path_walk_posix.h"
+#include "config/temporary_files_posix.h"
 
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#else
-#include <QSaveFile>
-#endif
 
 namespace config {
-
-#ifdef Q_OS_UNIX
 
 namespace {
 
@@ -200,41 +191,6 @@ bool rewriteRegularFile(const QString& path, qint64 maxSize,
     OpenFile file(fd.get());
     return rewriteInPlace(file, *current, data) == InPlace::Written;
 }
-
-#else // not Q_OS_UNIX
-
-std::optional<QByteArray> readRegularFile(const QString& path, qint64 maxSize) {
-    const QFileInfo info(path);
-    QFile file(path);
-    if (!info.isFile() || info.size() > maxSize || !file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
-    QByteArray data = file.read(maxSize + 1);
-    if (data.size() > maxSize) {
-        return std::nullopt;
-    }
-    return data;
-}
-
-bool rewriteRegularFile(const QString& path, qint64 maxSize,
-                        const std::function<QByteArray(const QByteArray&)>& change) {
-    QByteArray current;
-    if (QFileInfo::exists(path)) {
-        const auto data = readRegularFile(path, maxSize);
-        if (!data) {
-            return false;
-        }
-        current = *data;
-    }
-    const QByteArray data = change(current);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data) != data.size()) {
-        return false;
-    }
-    return file.commit();
-}
-
-#endif
 
 bool takeBackKeptCopy(const QString&) {
     return false;

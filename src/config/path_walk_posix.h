@@ -4,7 +4,7 @@
 // goes where the link leads, not where the text suggests). Every link on the way, folders
 // included, must belong to the user or to root: another user's link could lead a read or a
 // write to any file the user may reach. POSIX systems only.
-#include "config/posix_fd.h"
+#include "config/fd_posix.h"
 
 #include <QByteArray>
 #include <QString>

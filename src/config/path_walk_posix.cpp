@@ -1,8 +1,4 @@
-#include <QtGlobal>
-
-#ifdef Q_OS_UNIX
-
-#include "config/path_walk.h"
+#include "config/path_walk_posix.h"
 
 #include <QFile>
 #include <QList>
@@ -102,5 +98,3 @@ std::optional<FilePlace> walkToFile(const QString& path) {
 }
 
 } // namespace config
-
-#endif // Q_OS_UNIX

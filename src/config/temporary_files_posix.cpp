@@ -1,8 +1,4 @@
-#include <QtGlobal>
-
-#ifdef Q_OS_UNIX
-
-#include "config/temporary_files.h"
+#include "config/temporary_files_posix.h"
 
 #include <QRandomGenerator>
 
@@ -104,5 +100,3 @@ void removeStaleTemporaries(int folder, const QByteArray& name) {
 }
 
 } // namespace config
-
-#endif // Q_OS_UNIX

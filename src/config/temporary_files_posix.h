@@ -3,7 +3,7 @@
 // one: ".config.ini.XXXXXX" beside it. Each is locked for as long as its writer holds it, so
 // one that nobody holds is the leftover of a writer that ended before the rename. POSIX
 // systems only.
-#include "config/posix_fd.h"
+#include "config/fd_posix.h"
 
 #include <QByteArray>
 
