@@ -5,7 +5,8 @@
 #include "editor/form_bridge.h"
 #include "keptconfig/config_file.h"
 #include "protocol/save_form.h"
-#include "support_window.h"
+#include "support/reports.h"
+#include "support/window/window_fixture.h"
 
 #include <QAction>
 #include <QDir>
@@ -16,7 +17,7 @@
 #include <QToolButton>
 #include <QUrl>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 

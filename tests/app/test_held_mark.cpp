@@ -2,13 +2,14 @@
 // known of it, and the option that reads a display when it is taken.
 #include "app/pictures.h"
 #include "sim/sim_attach.h"
-#include "support_window.h"
+#include "support/reports.h"
+#include "support/window/window_fixture.h"
 
 #include <QAction>
 #include <QSignalSpy>
 #include <QTest>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 
@@ -140,11 +141,11 @@ private slots:
         WindowFixture f(kEnglish);
         app::TFMain& w = f.window();
         const std::string id = f.plug();
-        f.answer(id, testing::inputReport({0}));
+        f.answer(id, testsupport::reportOf({0}));
         CHECK_MARK(w, kNotRead);
-        f.answer(id, testing::inputReport({1, 7, 1}));
+        f.answer(id, testsupport::reportOf({1, 7, 1}));
         CHECK_MARK(w, kDiffers);
-        f.answer(id, testing::inputReport({1, 0, 5, 0, 100}));
+        f.answer(id, testsupport::reportOf({1, 0, 5, 0, 100}));
         QVERIFY(w.mode1_active->isChecked());
         CHECK_MARK(w, QString());
     }

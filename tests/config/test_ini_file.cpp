@@ -308,7 +308,7 @@ void IniFileTest::largeFileStillWorks() {
 // back whole (UTF-8, blanks around it dropped), and a value with a line break is refused with
 // nothing written.
 void IniFileTest::textEntriesInTwoSections() {
-    writeBytes(path_, "; kept\r\n[Options]\r\nLanguage=1\r\n[Recent]\r\nFile1 = /old\r\n");
+    QVERIFY(writeBytes(path_, "; kept\r\n[Options]\r\nLanguage=1\r\n[Recent]\r\nFile1 = /old\r\n"));
     IniFile ini(path_);
     QVERIFY(ini.writeEntries({{"Options", "ReadOnConnect", "1"},
                               {"Recent", "File1", "/home/łukasz/a b.tarvikcfg"},
