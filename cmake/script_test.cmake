@@ -5,7 +5,8 @@
 #                      [RESOURCE_LOCK resource...] [RUN_SERIAL] [COST cost])
 #
 # Every such test finds the scripts' shared library (tests/python, the tarvik_test package) on
-# PYTHONPATH; the other properties are CTest's own, set only when given.
+# PYTHONPATH and an XDG_DATA_HOME of its own; the other properties are CTest's own, set only
+# when given.
 include_guard(GLOBAL)
 
 function(tarvik_script_test)
@@ -19,7 +20,10 @@ function(tarvik_script_test)
   add_test(NAME ${arg_NAME} COMMAND ${arg_COMMAND})
   set(library "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../tests/python")
   cmake_path(NORMAL_PATH library)
-  set(environment "PYTHONPATH=${library}" ${arg_ENVIRONMENT})
+  # The programs a test starts keep their history in a data folder of the test's own, never in
+  # the user's.
+  set(data_home "${CMAKE_CURRENT_BINARY_DIR}/data-home/${arg_NAME}")
+  set(environment "PYTHONPATH=${library}" "XDG_DATA_HOME=${data_home}" ${arg_ENVIRONMENT})
   set_tests_properties(${arg_NAME} PROPERTIES LABELS "${arg_LABELS}" TIMEOUT ${arg_TIMEOUT}
                        ENVIRONMENT "${environment}")
   foreach(list_property FIXTURES_REQUIRED RESOURCE_LOCK)

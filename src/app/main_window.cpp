@@ -7,6 +7,7 @@
 #include "config/config_location.h"
 #include "config/config_log.h"
 #include "config/ini_file.h"
+#include "history/history_root.h"
 #include "editor/control_factory.h"
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
@@ -50,7 +51,9 @@ bool compositorPlacesWindows() {
 
 TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* parent)
     : QWidget(parent), backend_(backend), options_(std::move(options)),
-      compositorPlacesWindow_(compositorPlacesWindows()) {
+      compositorPlacesWindow_(compositorPlacesWindows()),
+      history_(options_.historyRoot.isEmpty() ? history::defaultHistoryRoot()
+                                              : options_.historyRoot) {
     setObjectName(QStringLiteral("TFMain"));
     setFont(designFont());
     setWindowIcon(programIcon());
@@ -59,6 +62,7 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     installAccessibleInterfaces();
     buildControls();
     buildConfigMenu();
+    buildHistoryActions();
     i18n::applyFonts(this); // the same in both languages, so in force from the start
     applyAccessTexts(siLang1.activeLanguage());
     applyFileTexts(siLang1.activeLanguage());

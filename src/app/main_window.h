@@ -10,6 +10,7 @@
 #include "editor/row_controls.h"
 #include "editor/work_mode_controls.h"
 #include "heldstate/held_settings.h"
+#include "history/history_store.h"
 #include "i18n/translator.h"
 #include "i18n/ui/language_combo.h"
 #include "link/devices/device_controller.h"
@@ -24,12 +25,16 @@
 #include <array>
 #include <cstdint>
 
+class QAction;
+
 namespace app {
 
 struct WindowOptions {
     QString iniFileName;      // empty: config.ini beside the executable (or the user's folder)
     bool serviceMode = false; // shows the service box with the diagnostics lines
     QString configFile;       // a configuration file to open once the window runs
+    // Where the states learned of each display are kept; empty: the user's data folder.
+    QString historyRoot;
 };
 
 class TFMain : public QWidget,
@@ -94,7 +99,8 @@ public:
     // sends nothing; Save as writes what the window holds, checked as "Save settings" checks
     // it. A file that cannot be used is named in a message box. False when nothing was taken
     // or written.
-    bool openConfiguration(const QString& path);
+    // remember: the file joins the recent files (a state of the history does not).
+    bool openConfiguration(const QString& path, bool remember = true);
     bool saveConfigurationAs(const QString& path);
     ConfigMenu* configMenu() const { return configMenu_; }
     const configfiles::RecentFiles& recentFiles() const { return recent_; }
@@ -140,7 +146,8 @@ private:
     // main_window_held.cpp).
     void buildConfigMenu();
     void applyFileTexts(int language);
-    void chooseConfigToOpen();
+    // folder: where the dialog starts; empty: the last folder used.
+    void chooseConfigToOpen(const QString& folder = QString());
     void chooseConfigToSave();
     std::optional<protocol::SettingsBytes> checkedPanels();
     bool writeConfiguration(const QString& path, const protocol::SettingsBytes& block);
@@ -152,6 +159,13 @@ private:
     void showHeldMark();
     void learnFromAnswer();
     void displayTaken();
+    // The history of what each display held (main_window_history.cpp).
+    void buildHistoryActions();
+    void applyHistoryTexts(int language);
+    QString displayIdentity() const;
+    void keepInHistory(std::uint8_t answerCode);
+    void showHistoryActions();
+    void openPreviousSettings();
 
     hidlink::HidBackend& backend_;
     WindowOptions options_;
@@ -168,6 +182,9 @@ private:
     QString heldMark_;
     std::string heldPath_; // the node of the display the held settings belong to
     bool readOnConnectChanged_ = false;
+    history::Store history_;
+    QAction* previousSettings_ = nullptr;
+    QAction* openHistory_ = nullptr;
 };
 
 } // namespace app

@@ -66,10 +66,11 @@ void TFMain::buildConfigMenu() {
 
 void TFMain::applyFileTexts(int language) {
     configMenu_->retranslate(language);
+    applyHistoryTexts(language);
     showHeldMark();
 }
 
-bool TFMain::openConfiguration(const QString& path) {
+bool TFMain::openConfiguration(const QString& path, bool remember) {
     const int language = siLang1.activeLanguage();
     const configfiles::OpenedConfig opened = configfiles::openConfigFile(path);
     if (!opened.form) {
@@ -79,7 +80,7 @@ bool TFMain::openConfiguration(const QString& path) {
             reason = fileText(t.tooLarge, language).arg(keptconfig::kMaxConfigFileSize / 1024);
         } else if (opened.fault == configfiles::OpenFault::Bad) {
             reason = fileText(t.badField, language).arg(opened.detail);
-        } else {
+        } else if (remember) {
             recent_.remove(path);
             configMenu_->setRecentFiles(recent_.files());
         }
@@ -95,8 +96,10 @@ bool TFMain::openConfiguration(const QString& path) {
     if (opened.device.contrast) {
         power_bar->setValue(*opened.device.contrast);
     }
-    recent_.use(path);
-    configMenu_->setRecentFiles(recent_.files());
+    if (remember) {
+        recent_.use(path);
+        configMenu_->setRecentFiles(recent_.files());
+    }
     showHeldMark();
     return true;
 }
@@ -152,9 +155,10 @@ QString startFolder(const configfiles::RecentFiles& recent) {
 
 } // namespace
 
-void TFMain::chooseConfigToOpen() {
+void TFMain::chooseConfigToOpen(const QString& folder) {
     const int language = siLang1.activeLanguage();
-    QFileDialog dialog(this, fileText(i18n::fileTexts().openTitle, language), startFolder(recent_));
+    QFileDialog dialog(this, fileText(i18n::fileTexts().openTitle, language),
+                       folder.isEmpty() ? startFolder(recent_) : folder);
     dialog.setObjectName(QStringLiteral("OpenConfigDialog"));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);

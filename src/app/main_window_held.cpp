@@ -82,6 +82,7 @@ void TFMain::learnFromAnswer() {
     } else if (code == std::uint8_t(protocol::Command::SaveSettings)) {
         held_.confirmed();
     }
+    keepInHistory(code);
     showHeldMark();
 }
 
@@ -99,6 +100,7 @@ void TFMain::displayTaken() {
             BitBtn6Click();
         }
     }
+    showHistoryActions();
     showHeldMark();
 }
 

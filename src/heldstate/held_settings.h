@@ -36,6 +36,9 @@ public:
     // differ from anything.
     Comparison compare(const protocol::WorkModeForm& panels) const;
 
+    // The block the display holds, as far as it is known.
+    const std::optional<protocol::SettingsBytes>& known() const { return held_; }
+
 private:
     std::optional<protocol::SettingsBytes> held_;
     std::optional<protocol::SettingsBytes> pending_; // sent, not confirmed yet

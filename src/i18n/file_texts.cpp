@@ -24,6 +24,8 @@ const FileTexts& fileTexts() {
          "The configuration cannot be written to %1."},
         {"jeszcze nie odczytano z tego wyświetlacza", "not read from this display yet"},
         {"różni się od ustawień wyświetlacza", "differs from what the display holds"},
+        {"&Poprzednie ustawienia tego wyświetlacza", "&Previous settings of this display"},
+        {"Otwórz z &historii tego wyświetlacza…", "Open from this display's &history…"},
     };
     return texts;
 }

@@ -26,6 +26,8 @@ struct FileTexts {
     PerLanguage<std::string_view> saveFailed; // %1 file
     PerLanguage<std::string_view> notRead;
     PerLanguage<std::string_view> differs;
+    PerLanguage<std::string_view> previous;    // the settings before the last save
+    PerLanguage<std::string_view> openHistory; // Open, starting in the display's history
 };
 
 const FileTexts& fileTexts();
