@@ -95,7 +95,7 @@ cli() {
 
 cli_list() {
   cli list || return 1
-  grep -qE "^/dev/hidraw[0-9]+	display	read/write	Orvalin$" /tmp/cli.out
+  grep -qE "^/dev/hidraw[0-9]+	display	read/write	Orvalin	[^	]+$" /tmp/cli.out
 }
 
 cli_baud() {
@@ -122,7 +122,7 @@ step_cli_diag() { with_display cli_diag; }
 step_cli_no_access() {
   start_display --no-access || return 1
   cli list
-  grep -qE "^/dev/hidraw[0-9]+	display	no access	Orvalin$" /tmp/cli.out
+  grep -qE "^/dev/hidraw[0-9]+	display	no access	Orvalin	[^	]+$" /tmp/cli.out
   listed=$?
   cli settings get
   got=$rc
@@ -247,10 +247,64 @@ step_gadget_window_settings() { with_gadget as_tool vm_window_check gadget-setti
 step_gadget_window_stall() { with_gadget gadget_window gadget-stall; }
 step_gadget_window_unplug() { with_gadget gadget_window gadget-unplug; }
 
+# --- Two displays told apart by their serial numbers ---
+
+# Starts a second uhid display (besides start_display's) with the given options; its process
+# id in second_pid, its log in /tmp/display2.log.
+start_second_display() {
+  tarvik-uhid-display "$@" >/tmp/display2.log 2>&1 &
+  second_pid=$!
+  tries=0
+  until grep -q '^ready ' /tmp/display2.log; do
+    if ! kill -0 "$second_pid" 2>/dev/null || [ "$tries" -ge 300 ]; then
+      echo "second display did not become ready:"
+      sed 's/^/  display 2: /' /tmp/display2.log
+      return 1
+    fi
+    tries=$((tries + 1))
+    usleep 100000
+  done
+  sed 's/^/  display 2: /' /tmp/display2.log
+}
+
+stop_second_display() {
+  [ -n "$second_pid" ] || return 0
+  kill -TERM "$second_pid" 2>/dev/null
+  wait "$second_pid" 2>/dev/null
+  second_pid=
+}
+
+# list shows each serial in the fifth field; --device SERIAL reaches that display and no other
+# (each uhid display keeps its own contrast); without --device two displays are a usage error.
+cli_two_serials() {
+  cli list || return 1
+  grep -qE "^/dev/hidraw[0-9]+	display	read/write	Orvalin	TARVIK-SN-A$" /tmp/cli.out || return 1
+  grep -qE "^/dev/hidraw[0-9]+	display	read/write	Orvalin	TARVIK-SN-B$" /tmp/cli.out || return 1
+  cli contrast get
+  [ "$rc" -eq 1 ] || return 1
+  cli --device TARVIK-SN-A contrast set 33 || return 1
+  cli --device TARVIK-SN-B contrast set 66 || return 1
+  cli --device TARVIK-SN-A contrast get || return 1
+  [ "$(cat /tmp/cli.out)" = 33 ] || return 1
+  cli --device TARVIK-SN-B contrast get || return 1
+  [ "$(cat /tmp/cli.out)" = 66 ]
+}
+
+step_cli_two_serials() {
+  start_display --serial TARVIK-SN-A || return 1
+  start_second_display --serial TARVIK-SN-B || { stop_display; return 1; }
+  cli_two_serials
+  rc=$?
+  stop_second_display
+  stop_display
+  return $rc
+}
+
 STEPS="link_connect_replug link_no_access link_stop link_burst
   window_connect_replug
   window_quick_replug_held window_quick_replug_no_access window_change_event window_idle
   cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access
+  cli_two_serials
   udev_rule_order udev_rule
   gadget_cli_settings gadget_window_settings gadget_window_stall gadget_window_unplug"
 

@@ -96,8 +96,8 @@ cli_list() {
   kill -TERM $other 2>/dev/null
   wait $other 2>/dev/null
   [ $rc -eq 0 ] || return 1
-  grep -qE $'^[^\t]+\tdisplay\tread/write\tOrvalin$' /tmp/cli.out &&
-    grep -qE $'^[^\t]+\tother\t[^\t]+\tOrvalin 2$' /tmp/cli.out &&
+  grep -qE $'^[^\t]+\tdisplay\tread/write\tOrvalin\t[^\t]*$' /tmp/cli.out &&
+    grep -qE $'^[^\t]+\tother\t[^\t]+\tOrvalin 2\t[^\t]*$' /tmp/cli.out &&
     [ "$(grep -c $'\tdisplay\t' /tmp/cli.out)" -eq 1 ]
 }
 
