@@ -4,6 +4,7 @@
 // layers.
 #include "app/qt_texts.h"
 #include "app/status_bar.h"
+#include "chooser/display_chooser.h"
 #include "editor/device_settings_controls.h"
 #include "editor/row_controls.h"
 #include "editor/work_mode_controls.h"
@@ -20,6 +21,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace app {
 
@@ -50,6 +52,8 @@ public:
     QPushButton* BitBtn2 = nullptr;
     i18n::LanguageCombo* siLangCombo1 = nullptr;
     hidlink::DeviceController* JvHidDeviceController1 = nullptr;
+    // Where the connection panel is: the choice among two or more displays plugged in.
+    chooser::DisplayChooser* DisplayChooser = nullptr;
     i18n::Translator siLang1{"TFMain"};
 
     QString IniFileName;
@@ -108,6 +112,10 @@ private:
     void forgetCurrentDevice();
     void freeListedDevices();
     void takeDisplay(hidlink::HidDevice* dev);
+    // The choice among several displays (main_window_chooser.cpp).
+    void buildDisplayChooser();
+    void takeChosenDisplay(const std::vector<hidlink::HidDevice*>& displays);
+    void onDisplayChosen(int index);
     void showAccessHint();
     void applyAccessTexts(int language);
     void focusCheckedMode();
@@ -120,6 +128,8 @@ private:
     // Set on a screen too small for the window: the controls then lie in it.
     QScrollArea* scroller_ = nullptr;
     bool frameCounted_ = false; // the window manager's frame has been counted in the place
+    chooser::DisplayChoice displayChoice_;
+    std::vector<hidlink::HidDevice*> offeredDisplays_; // in the chooser's order
 };
 
 } // namespace app
