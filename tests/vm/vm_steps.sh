@@ -293,7 +293,18 @@ cli_two_serials() {
 step_cli_two_serials() {
   start_display --serial TARVIK-SN-A || return 1
   start_second_display --serial TARVIK-SN-B || { stop_display; return 1; }
-  cli_two_serials
+  cli_two_serials window_two_serials
+  rc=$?
+  stop_second_display
+  stop_display
+  return $rc
+}
+
+# The window offers both displays by serial and talks to the one picked.
+step_window_two_serials() {
+  start_display --serial TARVIK-SN-A || return 1
+  start_second_display --serial TARVIK-SN-B || { stop_display; return 1; }
+  as_tool vm_window_check two-serials TARVIK-SN-A TARVIK-SN-B
   rc=$?
   stop_second_display
   stop_display
@@ -304,7 +315,7 @@ STEPS="link_connect_replug link_no_access link_stop link_burst
   window_connect_replug
   window_quick_replug_held window_quick_replug_no_access window_change_event window_idle
   cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access
-  cli_two_serials
+  cli_two_serials window_two_serials
   udev_rule_order udev_rule
   gadget_cli_settings gadget_window_settings gadget_window_stall gadget_window_unplug"
 
