@@ -103,6 +103,34 @@ cli_list() {
 
 step_cli_list() { with_display cli_list; }
 step_cli_settings() { with_display cli_settings_roundtrip; }
+
+# Two uhid displays with serial numbers of their own: list shows each serial in the fifth field,
+# and --device SERIAL reaches that display and no other (each keeps its own contrast).
+cli_two_serials() {
+  second_log=/tmp/display2.log
+  "$UHID_DISPLAY" --serial TARVIK-SN-B >$second_log 2>&1 &
+  second=$!
+  for _ in $(seq 300); do grep -q '^ready ' $second_log && break; sleep 0.1; done
+  udevadm settle --timeout=30
+  cli list &&
+    grep -qE $'^[^\t]+\tdisplay\tread/write\tOrvalin\tTARVIK-SN-A$' /tmp/cli.out &&
+    grep -qE $'^[^\t]+\tdisplay\tread/write\tOrvalin\tTARVIK-SN-B$' /tmp/cli.out &&
+    cli --device TARVIK-SN-A contrast set 33 && cli --device TARVIK-SN-B contrast set 66 &&
+    cli --device TARVIK-SN-A contrast get && [ "$(cat /tmp/cli.out)" = 33 ] &&
+    cli --device TARVIK-SN-B contrast get && [ "$(cat /tmp/cli.out)" = 66 ]
+  rc=$?
+  kill -TERM $second 2>/dev/null
+  wait $second 2>/dev/null
+  return $rc
+}
+
+step_cli_two_serials() {
+  start_display --serial TARVIK-SN-A || return 1
+  cli_two_serials
+  rc=$?
+  stop_display
+  return $rc
+}
 step_cli_diag() { with_display cli_diag; }
 
 # --- The display over real USB: the gadget of vm_gadget.sh, answered by vm_gadget_display.
@@ -169,7 +197,7 @@ step_gadget_window_stuck_write() { with_gadget gadget_window_stuck; }
 
 # --- Steps
 
-STEPS="cli_list cli_settings cli_diag window_replug
+STEPS="cli_list cli_settings cli_diag cli_two_serials window_replug
   gadget_cli_stuck_write gadget_window_stuck_write"
 
 run_step() {
