@@ -34,7 +34,7 @@ QString noDisplay(const std::vector<ListedDevice>& devices) {
         .arg(devices.size());
 }
 
-// The devices whose identity is exactly `identity`; only when no device has it as its path.
+// The devices whose identity is exactly `identity` (letter case included).
 std::vector<const ListedDevice*> withIdentity(const std::vector<ListedDevice>& devices,
                                               const QString& identity) {
     std::vector<const ListedDevice*> found;
@@ -82,6 +82,7 @@ std::optional<Selection> byIdentity(const std::vector<ListedDevice>& devices,
     return std::nullopt;
 }
 
+// A path goes first; only a word that is no device's path is looked up as an identity.
 Selection byPath(const std::vector<ListedDevice>& devices,
                  const std::vector<const ListedDevice*>& displays, const QString& path) {
     const auto it = std::find_if(devices.begin(), devices.end(), [&path](const ListedDevice& d) {
