@@ -197,8 +197,11 @@ step_gadget_window_stuck_write() { with_gadget gadget_window_stuck; }
 
 # --- Steps
 
-STEPS="cli_list cli_settings cli_diag cli_two_serials window_replug
-  gadget_cli_stuck_write gadget_window_stuck_write"
+# Two displays of one vendor and product id at once leave Wine's HID bus numbering the next
+# one's interface anew ("...&0&2"), and a window step after that was seen unanswered: the step
+# with two displays comes last.
+STEPS="cli_list cli_settings cli_diag window_replug
+  gadget_cli_stuck_write gadget_window_stuck_write cli_two_serials"
 
 run_step() {
   echo "VM-STEP $1: start $(date +%T)"
