@@ -102,6 +102,7 @@ void TFMain::buildControls() {
 
     StatusBar = new StatusPanels(this);
     StatusBar->setGeometry(0, 513, kClientWidth, 24);
+    buildDisplayChooser();
 
     GroupBox4 = makeGroup(this, "GroupBox4", "Work mode configuration", 8, 0, 657, 401);
     GroupBox4->setAutoFillBackground(true); // it covers ListBox1

@@ -5,6 +5,7 @@
 #include "app/config_menu.h"
 #include "app/qt_texts.h"
 #include "app/status_bar.h"
+#include "chooser/display_chooser.h"
 #include "configfiles/recent_files.h"
 #include "editor/device_settings_controls.h"
 #include "editor/row_controls.h"
@@ -24,6 +25,7 @@
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 class QAction;
 
@@ -59,6 +61,8 @@ public:
     QPushButton* BitBtn2 = nullptr;      // "Read settings"
     i18n::LanguageCombo* siLangCombo1 = nullptr;                 // Language picker
     hidlink::DeviceController* JvHidDeviceController1 = nullptr; // Lists and hands out devices
+    // Where the connection panel is: the choice among two or more displays plugged in.
+    chooser::DisplayChooser* DisplayChooser = nullptr;
     i18n::Translator siLang1{"TFMain"}; // The window's texts in the active language
 
     QString IniFileName;
@@ -139,6 +143,10 @@ private:
     void forgetCurrentDevice();
     void freeListedDevices();
     void takeDisplay(hidlink::HidDevice* dev);
+    // The choice among several displays (main_window_chooser.cpp).
+    void buildDisplayChooser();
+    void takeChosenDisplay(const std::vector<hidlink::HidDevice*>& displays);
+    void onDisplayChosen(int index);
     void showAccessHint();
     void applyAccessTexts(int language);
     void focusCheckedMode();
@@ -185,6 +193,8 @@ private:
     history::Store history_;
     QAction* previousSettings_ = nullptr;
     QAction* openHistory_ = nullptr;
+    chooser::DisplayChoice displayChoice_;
+    std::vector<hidlink::HidDevice*> offeredDisplays_; // in the chooser's order
 };
 
 } // namespace app

@@ -40,17 +40,19 @@ void TFMain::JvHidDeviceController1DeviceChange() {
     JvHidDeviceController1->enumerate([this](hidlink::HidDevice& dev, int idx) {
         return JvHidDeviceController1Enumerate(dev, idx);
     });
+    std::vector<hidlink::HidDevice*> displays;
     for (int i = 0; i < ListBox1->count(); ++i) {
         const QListWidgetItem* item = ListBox1->item(i);
         hidlink::HidDevice* dev = itemDevice(item);
         if (dev != nullptr && hidlink::isDisplayLabel(item->text())) {
-            takeDisplay(dev);
+            displays.push_back(dev);
         } else {
             qCDebug(hidlink::linkLog).noquote()
                 << "not taken:" << item->text()
                 << (dev == nullptr ? "(check-out failed)" : "(not the display)");
         }
     }
+    takeChosenDisplay(displays);
     displayTaken();
     if (StatusBar->panelText(1) != connectionBefore) {
         qCInfo(hidlink::linkLog).noquote() << "connection:" << StatusBar->panelText(1);
@@ -69,6 +71,7 @@ void TFMain::forgetCurrentDevice() {
 }
 
 void TFMain::freeListedDevices() {
+    offeredDisplays_.clear(); // they are freed here
     for (int i = 0; i < ListBox1->count(); ++i) {
         if (hidlink::HidDevice* dev = itemDevice(ListBox1->item(i))) {
             JvHidDeviceController1->checkIn(dev);

@@ -40,7 +40,7 @@ std::span<const std::string_view> tabOrder() {
         "mod_br", "BitBtn3", "BitBtn4", "power_bar", "BitBtn5", "BitBtn6",
         "DebugMemo",
         // Status bar
-        "siLangCombo1",
+        "DisplayChooser", "siLangCombo1",
     });
     // clang-format on
     return order;

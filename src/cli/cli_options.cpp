@@ -175,7 +175,8 @@ QString helpText() {
 Configures the Tarvik LED panel display over USB HID from the command line.
 
 Commands:
-  list                   every HID device: path, "display" or "other", access, name
+  list                   every HID device: path, "display" or "other", access, name,
+                         identity (its USB serial number, else where it is plugged in)
   settings get           the work-mode settings as JSON on standard output
   settings set FILE|-    writes the settings from a JSON file (- reads standard input),
                          with the checks and corrections of the window's "Save settings";
@@ -193,7 +194,8 @@ Commands:
   diag                   the fifteen lines of the diagnostics report (--json: one object)
 
 Options:
-  --device PATH          the display to use when several are plugged in (see list)
+  --device PATH          the display to use when several are plugged in (see list); the
+                         display's identity as list shows it is taken too
   --all                  run the command on every display; each output line starts with
                          the display's path, and the exit code is that of the first failure
   --timeout MS           how long to wait for each answer, 1..600000 ms (default 1000)

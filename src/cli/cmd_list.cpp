@@ -1,4 +1,5 @@
-// list: every HID device, one per line: path, "display" or "other", access, label.
+// list: every HID device, one per line: path, "display" or "other", access, label, identity
+// (always five fields: an empty identity leaves the line ending in a tab).
 #include "cli/commands.h"
 
 namespace cli {
@@ -17,11 +18,11 @@ ExitCode runList(const std::vector<ListedDevice>& devices, Reporter& report) {
     }
     for (const ListedDevice& d : devices) {
         report.out(
-            QStringLiteral("%1\t%2\t%3\t%4")
+            QStringLiteral("%1\t%2\t%3\t%4\t%5")
                 .arg(QString::fromStdString(d.path),
                      d.display ? QStringLiteral("display") : QStringLiteral("other"),
                      d.readWrite ? QStringLiteral("read/write") : QStringLiteral("no access"),
-                     printable(d.label)));
+                     printable(d.label), QString::fromStdString(d.identity)));
     }
     for (const ListedDevice& d : devices) {
         if (d.display && !d.readWrite) {

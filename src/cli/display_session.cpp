@@ -1,5 +1,6 @@
 #include "cli/display_session.h"
 
+#include "link/contract/readable_identity.h"
 #include "link/devices/device_label.h"
 
 #include <QEventLoop>
@@ -56,6 +57,7 @@ void DisplaySession::rebuildList() {
         ListedDevice item;
         item.label = hidlink::deviceLabel(dev);
         item.path = dev.path();
+        item.identity = hidlink::readableIdentity(dev.info());
         item.display = hidlink::isDisplayLabel(item.label);
         item.device = controller_.checkOutByIndex(idx);
         item.readWrite = item.device != nullptr && item.device->hasReadWriteAccess();

@@ -21,6 +21,7 @@ namespace cli {
 struct ListedDevice {
     QString label;
     std::string path;
+    std::string identity;                 // readableIdentity: serial number, else location
     bool display = false;                 // the label is exactly "Orvalin"
     bool readWrite = false;               // could be opened for reading and writing
     hidlink::HidDevice* device = nullptr; // null when the check-out failed

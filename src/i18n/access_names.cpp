@@ -5,7 +5,7 @@
 namespace i18n {
 
 std::span<const AccessNameRow> accessNameTable() {
-    static const std::array<AccessNameRow, 14> rows = {{
+    static const std::array<AccessNameRow, 15> rows = {{
         {{"m%1_active", "ms%1_active"}, {"Rejestr %1 aktywny", "Register %1 active"}},
         {{"m%1_reg", "ms%1_reg"}, {"Rejestr %1 adres", "Register %1 address"}},
         {{"m%1_type", "ms%1_type"}, {"Rejestr %1 typ", "Register %1 type"}},
@@ -21,6 +21,8 @@ std::span<const AccessNameRow> accessNameTable() {
         {{"DebugMemo"}, {"Diagnostyka wyświetlacza", "Display diagnostics"}},
         {{"siLangCombo1"}, {"Język", "Language"}},
         {{"StatusBar"}, {"Pasek stanu", "Status bar"}},
+        {{"DisplayChooser"},
+         {"Wyświetlacz, z którym pracuje okno", "Display the window works with"}},
     }};
     return rows;
 }

@@ -23,6 +23,8 @@ struct DeviceIdentity {
 
 // The longest product string the kernel takes (its name field less the terminating zero).
 inline constexpr std::size_t kMaxProductBytes = sizeof(uhid_create2_req::name) - 1;
+// The same for the unique id, which the kernel shows as the HID device's serial number.
+inline constexpr std::size_t kMaxUniqBytes = sizeof(uhid_create2_req::uniq) - 1;
 
 // UHID_CREATE2 for a USB device with the display's report descriptor. Texts longer than the
 // kernel's fields are cut (options are checked before this is reached).

@@ -75,7 +75,11 @@ int FrontEnd::run() {
 }
 
 bool FrontEnd::plug() {
-    uniq_ = "tarvik-uhid-" + std::to_string(::getpid()) + "-" + std::to_string(++plugCount_);
+    ++plugCount_;
+    // The unique id is also how the front end finds its own hidraw node.
+    uniq_ = !options_.serial.empty()
+                ? options_.serial
+                : "tarvik-uhid-" + std::to_string(::getpid()) + "-" + std::to_string(plugCount_);
     DeviceIdentity id = options_.identity;
     id.uniq = uniq_;
     if (!writeEvent(makeCreate(id))) {

@@ -1,5 +1,6 @@
 #include "uhid/uhid_options.h"
 
+#include <algorithm>
 #include <charconv>
 #include <string_view>
 
@@ -27,6 +28,17 @@ bool applyValue(Options& o, std::string_view name, const std::string& value, std
             return false;
         }
         o.identity.product = value;
+        return true;
+    }
+    if (name == "--serial") {
+        const bool printable =
+            std::all_of(value.begin(), value.end(), [](char c) { return c > ' ' && c < 0x7F; });
+        if (value.empty() || value.size() > kMaxUniqBytes || !printable) {
+            *error = "--serial: 1 to " + std::to_string(kMaxUniqBytes) +
+                     " printable ASCII characters without blanks";
+            return false;
+        }
+        o.serial = value;
         return true;
     }
     if (name == "--replug-node-mode") {
@@ -59,8 +71,9 @@ bool applyValue(Options& o, std::string_view name, const std::string& value, std
 }
 
 bool takesValue(std::string_view name) {
-    return name == "--product" || name == "--vendor-id" || name == "--product-id" ||
-           name == "--unplug-after" || name == "--replug-after" || name == "--replug-node-mode";
+    return name == "--product" || name == "--serial" || name == "--vendor-id" ||
+           name == "--product-id" || name == "--unplug-after" || name == "--replug-after" ||
+           name == "--replug-node-mode";
 }
 
 } // namespace
@@ -96,6 +109,9 @@ const char* usageText() {
            "Creates a display through /dev/uhid that answers every command as the simulated\n"
            "display does. Needs the right to open /dev/uhid (usually root).\n"
            "  --product TEXT       HID name, the product string programs see (default Orvalin)\n"
+           "  --serial TEXT        the serial number programs see (printable ASCII without\n"
+           "                       blanks; by default one of the program's own per plug);\n"
+           "                       two displays made at once need different ones\n"
            "  --vendor-id HEX      USB vendor id (default 1234)\n"
            "  --product-id HEX     USB product id (default 5678)\n"
            "  --no-access          make the display's hidraw node unusable (mode 000) once it\n"

@@ -10,7 +10,10 @@ namespace uhid {
 
 struct Options {
     DeviceIdentity identity; // uniq is left empty: the program picks it
-    bool noAccess = false;   // make the hidraw node unusable once it appears
+    // The serial number the device shows (its unique id); empty: the program picks one of its
+    // own per plug. Printable ASCII without blanks, at most kMaxUniqBytes bytes.
+    std::string serial;
+    bool noAccess = false; // make the hidraw node unusable once it appears
     // The mode the node of a re-plugged device gets once it appears; without it a re-plugged
     // node is treated as the first one (mode 000 with noAccess, left alone otherwise).
     std::optional<int> replugNodeMode;

@@ -418,7 +418,8 @@ private slots:
 
     void nothingIsSentOrChangedWhileDisconnected() {
         WindowFixture f(kEnglish);
-        const std::string display = f.plug(hidlink::VirtualDevice{u"Orvalin", 1, 2, 65, 65, false});
+        const std::string display =
+            f.plug(hidlink::VirtualDevice{u"Orvalin", 1, 2, 65, 65, false, {}, {}});
         app::TFMain& w = f.window();
         w.m1_reg->setText("5");
         for (QPushButton* b : {w.BitBtn1, w.BitBtn2, w.BitBtn3, w.BitBtn4, w.BitBtn5, w.BitBtn6}) {

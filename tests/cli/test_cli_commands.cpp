@@ -83,6 +83,8 @@ private slots:
     void linkFailures();
     void choosingTheDisplay_data();
     void choosingTheDisplay();
+    void choosingByIdentity_data();
+    void choosingByIdentity();
     void allDisplaysReportEach();
     void listShowsEveryDevice();
 };
@@ -461,6 +463,81 @@ void CliCommandsTest::choosingTheDisplay() {
     QCOMPARE(second.model().contrast(), contrastSecond);
 }
 
+namespace {
+
+hidlink::VirtualDevice pluggedAt(const char* location, const QString& serial) {
+    hidlink::VirtualDevice desc;
+    desc.location = location;
+    desc.serialNumber = serial.toStdU16String();
+    return desc;
+}
+
+} // namespace
+
+// --device takes what list shows as the identity: a serial number, or where a display without
+// one is plugged in. A path goes first; an identity two displays share chooses neither.
+void CliCommandsTest::choosingByIdentity_data() {
+    QTest::addColumn<QString>("firstSerial");
+    QTest::addColumn<QString>("secondSerial");
+    QTest::addColumn<QString>("device");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<int>("contrastFirst");
+    QTest::addColumn<int>("contrastSecond");
+    QTest::newRow("serial of the second") << "SN-A"
+                                          << "SN-B"
+                                          << "SN-B" << 0 << "" << 10 << 40;
+    QTest::newRow("serial of the first") << "SN-A"
+                                         << "SN-B"
+                                         << "SN-A" << 0 << "" << 40 << 10;
+    QTest::newRow("case matters") << "SN-A"
+                                  << "SN-B"
+                                  << "sn-a" << code(cli::ExitCode::NoDisplay)
+                                  << "tarvik-cli: no device at sn-a; displays found: virtual-1, "
+                                     "virtual-3\n"
+                                  << 10 << 10;
+    QTest::newRow("no serial: where it is plugged in") << ""
+                                                       << "SN-B"
+                                                       << "1-2.1" << 0 << "" << 40 << 10;
+    QTest::newRow("a path goes before an identity") << "virtual-3"
+                                                    << ""
+                                                    << "virtual-3" << 0 << "" << 10 << 40;
+    QTest::newRow("the identity of a device that is no display")
+        << "SN-A"
+        << "SN-B"
+        << "KB-1" << code(cli::ExitCode::NoDisplay)
+        << "tarvik-cli: KB-1 is not a display (it is \"Keyboard\")\n"
+        << 10 << 10;
+    QTest::newRow("two displays, one serial")
+        << "SN-A"
+        << "SN-A"
+        << "SN-A" << code(cli::ExitCode::Usage)
+        << "tarvik-cli: 2 displays have the identity SN-A: virtual-1 (SN-A), virtual-3 (SN-A); "
+           "choose one by its path with --device PATH\n"
+        << 10 << 10;
+}
+
+void CliCommandsTest::choosingByIdentity() {
+    QFETCH(QString, firstSerial);
+    QFETCH(QString, secondSerial);
+    QFETCH(QString, device);
+    QFETCH(int, exitCode);
+    QFETCH(QString, error);
+    QFETCH(int, contrastFirst);
+    QFETCH(int, contrastSecond);
+    VirtualBus bus;
+    SimulatedDisplayOnBus first(bus, pluggedAt("1-2.1", firstSerial));
+    hidlink::VirtualDevice kb = keyboard();
+    kb.serialNumber = u"KB-1";
+    bus.plug(kb);
+    SimulatedDisplayOnBus second(bus, pluggedAt("1-2.2", secondSerial));
+    const CliRun run = runOnBus(bus, {"--device", device, "contrast", "set", "40"});
+    QCOMPARE(run.code, exitCode);
+    QCOMPARE(run.err, error);
+    QCOMPARE(first.model().contrast(), contrastFirst);
+    QCOMPARE(second.model().contrast(), contrastSecond);
+}
+
 // With --all each display answers for itself; one that fails makes the run fail, the others
 // still report.
 void CliCommandsTest::allDisplaysReportEach() {
@@ -503,16 +580,23 @@ void CliCommandsTest::listShowsEveryDevice() {
     bus.plug(trailingBlank);
     VirtualDevice controlCharacters; // a name that would break the line and the terminal
     controlCharacters.product = u"Evil\n\x1b[2J\tname";
+    controlCharacters.serialNumber = u"S\tN\n1\x1b";
     bus.plug(controlCharacters);
+    VirtualDevice serial;
+    serial.serialNumber = u"SN-0042";
+    bus.plug(serial);
 
     const CliRun run = runOnBus(bus, {"list"});
     QCOMPARE(run.code, 0);
-    QCOMPARE(run.out, QStringLiteral("virtual-1\tdisplay\tread/write\tOrvalin\n"
-                                     "virtual-2\tother\tread/write\tDevice VID=00AB PID=001C\n"
-                                     "virtual-3\tdisplay\tno access\tOrvalin\n"
-                                     "virtual-4\tother\tread/write\torvalin\n"
-                                     "virtual-5\tother\tread/write\tOrvalin \n"
-                                     "virtual-6\tother\tread/write\tEvil??[2J?name\n"));
+    // The fifth field is the identity: here where the device is plugged in, or its serial.
+    QCOMPARE(run.out,
+             QStringLiteral("virtual-1\tdisplay\tread/write\tOrvalin\tvirtual-1\n"
+                            "virtual-2\tother\tread/write\tDevice VID=00AB PID=001C\tvirtual-2\n"
+                            "virtual-3\tdisplay\tno access\tOrvalin\tvirtual-3\n"
+                            "virtual-4\tother\tread/write\torvalin\tvirtual-4\n"
+                            "virtual-5\tother\tread/write\tOrvalin \tvirtual-5\n"
+                            "virtual-6\tother\tread/write\tEvil??[2J?name\tSN1\n"
+                            "virtual-7\tdisplay\tread/write\tOrvalin\tSN-0042\n"));
     QVERIFY(run.err.startsWith(QStringLiteral("tarvik-cli: no read/write access to the display "
                                               "at virtual-3.")));
     QVERIFY(bus.writtenReports(display.id()).empty());

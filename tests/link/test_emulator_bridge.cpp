@@ -49,6 +49,18 @@ void TestEmulatorBridge::goodLines() {
     QCOMPARE(plug->desc.inputReportLength, std::uint16_t{65});
     QCOMPARE(plug->desc.outputReportLength, std::uint16_t{33});
     QVERIFY(plug->desc.readWrite);
+    // Without a serial the device has none; it is found where the emulator names it.
+    QVERIFY(plug->desc.serialNumber.empty());
+    QCOMPARE(plug->desc.location, std::string("d1"));
+
+    QByteArray withSerial = kPlug;
+    withSerial.replace("\"read_write\":true", "\"read_write\":true,\"serial\":\"SN-\\u0105\"");
+    auto serial = hidlink::parseEmulatorLine(withSerial, &error);
+    QVERIFY2(serial, qPrintable(error));
+    QVERIFY(serial->desc.serialNumber == u"SN-\u0105");
+    QByteArray longestSerial = kPlug;
+    longestSerial.replace("\"read_write\":true", "\"serial\":\"" + QByteArray(126, 's') + "\"");
+    QVERIFY2(hidlink::parseEmulatorLine(longestSerial, &error), qPrintable(error));
 
     // Without read_write the device has access; an empty product string is allowed.
     auto bare = hidlink::parseEmulatorLine(
@@ -95,6 +107,11 @@ void TestEmulatorBridge::malformedLines_data() {
     QTest::newRow("no product") << plugWith(R"("product":"Orvalin",)", "");
     QTest::newRow("product not text") << plugWith(R"("Orvalin")", "1");
     QTest::newRow("read_write as text") << plugWith("true", "\"yes\"");
+    QTest::newRow("serial not text") << plugWith("\"read_write\":true", "\"serial\":42");
+    QTest::newRow("serial null") << plugWith("\"read_write\":true", "\"serial\":null");
+    QTest::newRow("serial over 126 characters")
+        << plugWith("\"read_write\":true",
+                    (QByteArray("\"serial\":\"") + QByteArray(127, 's') + '"').constData());
     QTest::newRow("report odd length")
         << QByteArray(R"({"type":"input","id":"d1","report":"010"})");
     QTest::newRow("report not hex") << QByteArray(R"({"type":"input","id":"d1","report":"01zz"})");

@@ -23,6 +23,7 @@ private slots:
     void textInBuffer();
     void description_data();
     void description();
+    void locationInBuffer();
     void keyIgnoresCaseOfPath();
     void changesGiveNewIdentity();
 };
@@ -42,6 +43,8 @@ HidInterfaceFacts displayFacts() {
     f.product = u"Orvalin";
     f.inputReportLength = 65;
     f.outputReportLength = 65;
+    f.serialNumber = u"SN-0042";
+    f.location = "Port_#0002.Hub_#0001";
     return f;
 }
 
@@ -119,10 +122,31 @@ void TestHidInterfaceFacts::description() {
     // The system counts the report ID byte in, as the link does.
     QCOMPARE(info->inputReportLength, std::uint16_t(65));
     QCOMPARE(info->outputReportLength, std::uint16_t(65));
+    QVERIFY(info->serialNumber == u"SN-0042");
+    QCOMPARE(info->location, std::string("Port_#0002.Hub_#0001"));
 
     HidInterfaceFacts noPath = facts;
     noPath.path.clear();
     QVERIFY(!describeInterface(noPath, "3"));
+}
+
+// The location the system fills in: up to its NUL, at most kMaxLocationUnits, as UTF-8; a full
+// buffer is never read past its end.
+void TestHidInterfaceFacts::locationInBuffer() {
+    const std::u16string port = u"Port_#0002.Hub_#0001";
+    std::u16string buffer = port + u'\0' + u"junk";
+    QCOMPARE(hidlink::boundedLocation(buffer.data(), buffer.size()),
+             std::string("Port_#0002.Hub_#0001"));
+    const std::u16string polish = u"Gniazdo \u0105";
+    QCOMPARE(QString::fromStdString(hidlink::boundedLocation(polish.data(), polish.size())),
+             QString::fromStdU16String(polish));
+    const std::u16string longText(300, u'x');
+    QCOMPARE(hidlink::boundedLocation(longText.data(), longText.size()),
+             std::string(hidlink::kMaxLocationUnits, 'x'));
+    const auto full = std::make_unique<char16_t[]>(4);
+    std::fill(full.get(), full.get() + 4, u'y');
+    QCOMPARE(hidlink::boundedLocation(full.get(), 4), std::string("yyyy"));
+    QCOMPARE(hidlink::boundedLocation(nullptr, 4), std::string());
 }
 
 // The listing, the device-change notice and the path kept as UTF-8 in a device description

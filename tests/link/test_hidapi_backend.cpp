@@ -17,6 +17,8 @@ private slots:
     void descriptorFile_data();
     void descriptorFile();
     void boundedRead();
+    void usbPort_data();
+    void usbPort();
     void opensOnlyEnumeratedPaths();
 };
 
@@ -76,6 +78,42 @@ void TestHidapiBackend::boundedRead() {
     const auto data = hidlink::readFileBounded(file, hidlink::kMaxDescriptorBytes);
     QCOMPARE(data.size(), hidlink::kMaxDescriptorBytes);
     QVERIFY(hidlink::readFileBounded(dir.filePath("missing").toStdString(), 16).empty());
+}
+
+void TestHidapiBackend::usbPort_data() {
+    QTest::addColumn<QString>("sysfs");
+    QTest::addColumn<QString>("port");
+    const QString pci = QStringLiteral("/sys/devices/pci0000:00/0000:00:14.0/usb1");
+    QTest::newRow("behind a hub") << pci + "/1-2/1-2.3/1-2.3:1.0/0003:1234:5678.0007"
+                                  << "1-2.3";
+    QTest::newRow("root hub port") << pci + "/1-4/1-4:1.2/0003:1234:5678.0001"
+                                   << "1-4";
+    QTest::newRow("deep tree, bus 12")
+        << "/sys/devices/platform/dummy_hcd.0/usb12/12-1/12-1.4/12-1.4.2/12-1.4.2:1.0/x"
+        << "12-1.4.2";
+    QTest::newRow("made through uhid") << "/sys/devices/virtual/misc/uhid/0003:1234:5678.0002"
+                                       << "";
+    QTest::newRow("Bluetooth") << "/sys/devices/virtual/misc/uhid/0005:046D:B019.0003"
+                               << "";
+    QTest::newRow("root hub itself") << "/sys/devices/pci0000:00/usb1/1-0:1.0"
+                                     << "";
+    QTest::newRow("not a port: letters") << "/sys/devices/x/1-a/0003:1:2.3"
+                                         << "";
+    QTest::newRow("not a port: empty tier") << "/sys/devices/x/1-2..3/0003:1:2.3"
+                                            << "";
+    QTest::newRow("not a port: trailing dot") << "/sys/devices/x/1-2./y"
+                                              << "";
+    QTest::newRow("overlong part left out") << "/sys/devices/x/1-" + QString(40, '1') + "/y"
+                                            << "";
+    QTest::newRow("empty") << ""
+                           << "";
+}
+
+// Where a device is plugged in, from the resolved sysfs path of its node's device.
+void TestHidapiBackend::usbPort() {
+    QFETCH(QString, sysfs);
+    QFETCH(QString, port);
+    QCOMPARE(QString::fromStdString(hidlink::usbPortOf(sysfs.toStdString())), port);
 }
 
 void TestHidapiBackend::opensOnlyEnumeratedPaths() {

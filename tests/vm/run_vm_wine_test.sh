@@ -68,7 +68,10 @@ export PYTHONPATH='$checkout/tests/python'
 TARVIK_VM_WINE_STEPS='${TARVIK_VM_WINE_STEPS:-}'
 EOF
 
-TARVIK_VM_INIT=$here/vm_wine_init.sh \
+# Every Windows program start costs the one emulated processor seconds of Wine's own: on a
+# loaded build machine the steps take more than the Linux machine's 450 s (ctest allows 900).
+TARVIK_VM_TIMEOUT=${TARVIK_VM_TIMEOUT:-600} \
+  TARVIK_VM_INIT=$here/vm_wine_init.sh \
   TARVIK_VM_MODULES="virtio_pci 9pnet_virtio 9p" \
   TARVIK_VM_SHARE_ROOT=1 \
   TARVIK_VM_APPEND="tarvik_steps=$here/vm_wine_steps.sh tarvik_env=$scratch/env tarvik_keep=$keep" \

@@ -194,7 +194,9 @@ private slots:
                                             "--replug-after",
                                             "0",
                                             "--replug-node-mode",
-                                            "640"}
+                                            "640",
+                                            "--serial",
+                                            "SN-0042"}
                              << true;
         QTest::newRow("empty product") << QStringList{"--product", ""} << true;
         QTest::newRow("product too long") << QStringList{"--product", QString(128, 'x')} << false;
@@ -207,6 +209,13 @@ private slots:
         QTest::newRow("mode not octal") << QStringList{"--replug-node-mode", "668"} << false;
         QTest::newRow("mode too large") << QStringList{"--replug-node-mode", "1000"} << false;
         QTest::newRow("unknown") << QStringList{"--frobnicate"} << false;
+        QTest::newRow("serial longest") << QStringList{"--serial", QString(63, 'S')} << true;
+        QTest::newRow("serial too long") << QStringList{"--serial", QString(64, 'S')} << false;
+        QTest::newRow("serial empty") << QStringList{"--serial", ""} << false;
+        QTest::newRow("serial with blank") << QStringList{"--serial", "SN 1"} << false;
+        QTest::newRow("serial with newline") << QStringList{"--serial", "SN\nHID_UNIQ=x"} << false;
+        QTest::newRow("serial not ASCII")
+            << QStringList{"--serial", QString::fromUtf8("SN\xc3\xa9")} << false;
     }
 
     void parsesOptions() {
@@ -228,6 +237,7 @@ private slots:
             QCOMPARE(o->unplugAfterMs, 4000);
             QCOMPARE(o->replugAfterMs, 0);
             QCOMPARE(o->replugNodeMode, 0640);
+            QCOMPARE(o->serial, std::string("SN-0042"));
         }
     }
 

@@ -264,9 +264,26 @@ cli() {
 }
 
 # listed_as_display ACCESS: whether the list in /tmp/cli.out has the display "Orvalin" at a node
-# of this machine with ACCESS ("read/write", "no access").
+# of this machine with ACCESS ("read/write", "no access"), whatever its identity (the fifth
+# field, empty for a device that has none).
 listed_as_display() {
-  grep -qE "^$vm_node_pattern${vm_tab}display${vm_tab}$1${vm_tab}Orvalin\$" /tmp/cli.out
+  grep -qE "^$vm_node_pattern${vm_tab}display${vm_tab}$1${vm_tab}Orvalin${vm_tab}[^${vm_tab}]*\$" \
+    /tmp/cli.out
+}
+
+# listed_with_serial SERIAL: whether the list in /tmp/cli.out has a display with read/write
+# access whose identity is SERIAL.
+listed_with_serial() {
+  grep -qE "^$vm_node_pattern${vm_tab}display${vm_tab}read/write${vm_tab}Orvalin${vm_tab}$1\$" \
+    /tmp/cli.out
+}
+
+# With the displays TARVIK-SN-A and TARVIK-SN-B plugged in: --device SERIAL reaches that display
+# and no other (each uhid display keeps a contrast of its own).
+cli_contrasts_apart() {
+  cli --device TARVIK-SN-A contrast set 33 && cli --device TARVIK-SN-B contrast set 66 &&
+    cli --device TARVIK-SN-A contrast get && [ "$(cat /tmp/cli.out)" = 33 ] &&
+    cli --device TARVIK-SN-B contrast get && [ "$(cat /tmp/cli.out)" = 66 ]
 }
 
 # The display listed with read/write access.

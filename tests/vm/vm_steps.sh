@@ -207,9 +207,43 @@ step_gadget_window_settings() { with_gadget as_tool vm_window_check gadget-setti
 step_gadget_window_stall() { with_gadget gadget_window gadget-stall; }
 step_gadget_window_unplug() { with_gadget gadget_window gadget-unplug; }
 
+# --- Two displays told apart by their serial numbers
+
+# list shows each serial in the fifth field; --device SERIAL reaches that display and no other
+# (each uhid display keeps its own contrast); without --device two displays are a usage error.
+cli_two_serials() {
+  cli list || return 1
+  listed_with_serial TARVIK-SN-A && listed_with_serial TARVIK-SN-B || return 1
+  cli contrast get
+  [ $? -eq 1 ] || return 1
+  cli_contrasts_apart
+}
+
+step_cli_two_serials() {
+  local rc
+  start_display --serial TARVIK-SN-A || return 1
+  start_display --serial TARVIK-SN-B || return 1
+  cli_two_serials
+  rc=$?
+  stop_display
+  return $rc
+}
+
+# The window offers both displays by serial and talks to the one picked.
+step_window_two_serials() {
+  local rc
+  start_display --serial TARVIK-SN-A || return 1
+  start_display --serial TARVIK-SN-B || return 1
+  as_tool vm_window_check two-serials TARVIK-SN-A TARVIK-SN-B
+  rc=$?
+  stop_display
+  return $rc
+}
+
 steps link_connect_replug link_no_access link_stop link_burst \
   window_connect_replug \
   window_quick_replug_held window_quick_replug_no_access window_change_event window_idle \
   cli_list cli_settings_roundtrip cli_baud cli_contrast cli_diag cli_no_access \
+  cli_two_serials window_two_serials \
   udev_rule_order udev_rule \
   gadget_cli_settings gadget_window_settings gadget_window_stall gadget_window_unplug

@@ -20,6 +20,8 @@
 //                              thread never waits; answers once the gadget takes data again.
 //   gadget-unplug PID          the gadget is unplugged during a stuck write: "Disconnected", and
 //                              the display plugged in again answers.
+//   two-serials SN1 SN2        two displays with these serial numbers: both offered by serial,
+//                              the other one picked with the keyboard answers.
 //
 // Prints one "CHECK <name>: PASS|FAIL <details>" line per check; exits 0 only when all pass.
 // Every wait is bounded.
@@ -30,6 +32,7 @@
 #include "vm_gadget_checks.h"
 #include "vm_thread_wakes.h"
 #include "vm_window_probe.h"
+#include "vm_window_serials.h"
 
 #include <QApplication>
 #include <QDir>
@@ -187,7 +190,7 @@ void runIdle(Checks& checks, app::TFMain& w) {
 int usage() {
     std::fprintf(stderr, "usage: vm_window_check replug | quick-replug held|no-access PID"
                          " | change-event | idle | gadget-settings | gadget-stall PID"
-                         " | gadget-unplug PID\n");
+                         " | gadget-unplug PID | two-serials SN1 SN2\n");
     return 2;
 }
 
@@ -201,7 +204,8 @@ int main(int argc, char** argv) {
                        std::atoi(argv[3]) > 0;
     const bool gadget =
         (mode == "gadget-stall" || mode == "gadget-unplug") && argc == 3 && std::atoi(argv[2]) > 0;
-    if (!(quick || gadget ||
+    const bool serials = mode == "two-serials" && argc == 4;
+    if (!(quick || gadget || serials ||
           (argc == 2 && (mode == "replug" || mode == "change-event" || mode == "idle" ||
                          mode == "gadget-settings")))) {
         return usage();
@@ -216,6 +220,8 @@ int main(int argc, char** argv) {
     if (quick) {
         runQuickReplug(checks, *w, std::string(argv[2]) == "held",
                        static_cast<pid_t>(std::atoi(argv[3])));
+    } else if (serials) {
+        vmcheck::runTwoSerials(checks, *w, argv[2], argv[3]);
     } else if (mode == "replug") {
         runReplug(checks, *w);
     } else if (mode == "change-event") {

@@ -43,12 +43,25 @@ setup() {
 cli_list_beside_other() {
   start_display --product "Orvalin 2" --product-id 5679 || return 1
   cli_list || return 1
-  grep -qE $'^[^\t]+\tother\t[^\t]+\tOrvalin 2$' /tmp/cli.out &&
+  grep -qE $'^[^\t]+\tother\t[^\t]+\tOrvalin 2\t[^\t]*$' /tmp/cli.out &&
     [ "$(grep -c $'\tdisplay\t' /tmp/cli.out)" -eq 1 ]
 }
 
 step_cli_list() { with_display cli_list_beside_other; }
 step_cli_settings() { with_display cli_settings_roundtrip; }
+
+# Two uhid displays with serial numbers of their own: list shows each serial in the fifth field,
+# and --device SERIAL reaches that display and no other (each keeps its own contrast).
+step_cli_two_serials() {
+  local rc
+  start_display --serial TARVIK-SN-A || return 1
+  start_display --serial TARVIK-SN-B || return 1
+  cli list && listed_with_serial TARVIK-SN-A && listed_with_serial TARVIK-SN-B &&
+    cli_contrasts_apart
+  rc=$?
+  stop_display
+  return $rc
+}
 step_cli_diag() { with_display cli_diag; }
 
 # --- The display over real USB: the gadget of vm_lib.sh, answered by vm_gadget_display.
@@ -115,7 +128,11 @@ step_gadget_window_stuck_write() { with_gadget gadget_window_stuck; }
 
 # --- Steps
 
-steps cli_list cli_settings cli_diag window_replug gadget_cli_stuck_write gadget_window_stuck_write
+# Two displays of one vendor and product id at once leave Wine's HID bus numbering the next
+# one's interface anew ("...&0&2"), and a window step after that was seen unanswered: the step
+# with two displays comes last.
+steps cli_list cli_settings cli_diag window_replug gadget_cli_stuck_write \
+  gadget_window_stuck_write cli_two_serials
 # A run of some steps only (run_vm_wine_test.sh passes TARVIK_VM_WINE_STEPS on).
 if [ -n "${TARVIK_VM_WINE_STEPS:-}" ]; then
   # shellcheck disable=SC2086 # one step a word

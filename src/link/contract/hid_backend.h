@@ -21,6 +21,12 @@ struct HidDeviceInfo {
     // created again between two looks at the list). Empty when the backend cannot tell.
     std::string identity;
     std::u16string product; // HID product string, empty when it has none or is unreadable
+    // The USB serial number string, empty when the device has none or it could not be read.
+    // Outside input: see readableIdentity for what of it is shown.
+    std::u16string serialNumber;
+    // Where the device is plugged in: the USB port path on Linux ("1-2.3"), the device's
+    // location on Windows, the emulator's own id for an emulated device; empty when unknown.
+    std::string location;
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::uint16_t inputReportLength = 0;  // largest input report + 1 for the report ID byte

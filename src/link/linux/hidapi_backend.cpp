@@ -45,6 +45,8 @@ HidDeviceInfo infoOf(const hid_device_info& d, const ReportLengths& lengths) {
     HidDeviceInfo info;
     info.path = d.path;
     info.product = wideToUtf16(d.product_string);
+    info.serialNumber = wideToUtf16(d.serial_number);
+    info.location = usbPortOfNode(info.path);
     info.vendorId = d.vendor_id;
     info.productId = d.product_id;
     info.inputReportLength = lengths.input;

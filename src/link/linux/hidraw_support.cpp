@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <fcntl.h>
+#include <string_view>
 #include <unistd.h>
 
 namespace hidlink {
@@ -62,6 +64,62 @@ std::optional<std::string> hidrawDeviceDir(const std::string& devicePath) {
         return std::nullopt;
     }
     return "/sys/class/hidraw/" + node + "/device";
+}
+
+namespace {
+
+// "1-2" or "1-2.3.1": a bus number, a dash, and port numbers joined by dots.
+bool namesUsbPort(std::string_view part) {
+    const std::size_t dash = part.find('-');
+    if (dash == 0 || dash == std::string_view::npos || dash + 1 == part.size()) {
+        return false;
+    }
+    const auto digitsOnly = [](std::string_view text) {
+        return !text.empty() && std::all_of(text.begin(), text.end(),
+                                            [](char ch) { return ch >= '0' && ch <= '9'; });
+    };
+    if (!digitsOnly(part.substr(0, dash))) {
+        return false;
+    }
+    std::string_view ports = part.substr(dash + 1);
+    for (std::size_t dot = ports.find('.'); dot != std::string_view::npos; dot = ports.find('.')) {
+        if (!digitsOnly(ports.substr(0, dot))) {
+            return false;
+        }
+        ports.remove_prefix(dot + 1);
+    }
+    return digitsOnly(ports);
+}
+
+} // namespace
+
+std::string usbPortOf(const std::string& sysfsPath) {
+    std::string_view rest = sysfsPath;
+    while (!rest.empty()) {
+        const std::size_t slash = rest.rfind('/');
+        const std::string_view part =
+            slash == std::string_view::npos ? rest : rest.substr(slash + 1);
+        if (namesUsbPort(part) && part.size() <= kMaxPortPathBytes) {
+            return std::string(part);
+        }
+        if (slash == std::string_view::npos) {
+            break;
+        }
+        rest = rest.substr(0, slash);
+    }
+    return {};
+}
+
+std::string usbPortOfNode(const std::string& devicePath) {
+    const auto dir = hidrawDeviceDir(devicePath);
+    if (!dir) {
+        return {};
+    }
+    char resolved[PATH_MAX];
+    if (::realpath(dir->c_str(), resolved) == nullptr) {
+        return {};
+    }
+    return usbPortOf(resolved);
 }
 
 std::vector<std::uint8_t> readFileBounded(const std::string& file, std::size_t maxBytes) {

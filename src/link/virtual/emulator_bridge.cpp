@@ -91,6 +91,19 @@ bool readReport(const QJsonObject& o, std::vector<std::uint8_t>& out, QString* e
     return true;
 }
 
+// The optional USB serial number, bounded as a USB string is; an empty one is none.
+bool readSerial(const QJsonObject& o, VirtualDevice& desc, QString* error) {
+    if (o.value(QLatin1String("serial")).isUndefined()) {
+        return true;
+    }
+    QString serial;
+    if (!readString(o, "serial", static_cast<qsizetype>(kMaxProductUnits), true, serial, error)) {
+        return false;
+    }
+    desc.serialNumber = serial.toStdU16String();
+    return true;
+}
+
 bool readPlug(const QJsonObject& o, VirtualDevice& desc, QString* error) {
     QString product;
     if (!readString(o, "product", static_cast<qsizetype>(kMaxProductUnits), true, product, error) ||
@@ -106,7 +119,7 @@ bool readPlug(const QJsonObject& o, VirtualDevice& desc, QString* error) {
         return fail(error, QStringLiteral("\"read_write\" must be true or false"));
     }
     desc.readWrite = rw.isUndefined() || rw.toBool();
-    return true;
+    return readSerial(o, desc, error);
 }
 
 } // namespace
@@ -136,6 +149,7 @@ std::optional<EmulatorMessage> parseEmulatorLine(const QByteArray& line, QString
         if (!readPlug(o, m.desc, error)) {
             return std::nullopt;
         }
+        m.desc.location = m.id; // an emulated device is found where the emulator names it
     } else if (type == QLatin1String("unplug")) {
         m.type = EmulatorMessage::Type::Unplug;
     } else if (type == QLatin1String("input")) {

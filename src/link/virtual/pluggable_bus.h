@@ -17,6 +17,8 @@ struct VirtualDevice {
     std::uint16_t inputReportLength = 65;
     std::uint16_t outputReportLength = 65;
     bool readWrite = true;
+    std::u16string serialNumber; // the USB serial number; empty: none
+    std::string location;        // where it is plugged in; empty: the bus's id for it
 };
 
 class PluggableBus {

@@ -273,6 +273,8 @@ std::vector<HidDeviceInfo> VirtualBus::enumerate() {
         info.path = d->id;
         info.identity = d->id;
         info.product = d->desc.product;
+        info.serialNumber = d->desc.serialNumber;
+        info.location = d->desc.location.empty() ? d->id : d->desc.location;
         info.vendorId = d->desc.vendorId;
         info.productId = d->desc.productId;
         info.inputReportLength = d->desc.inputReportLength;

@@ -55,12 +55,13 @@ std::vector<HidDeviceInfo> WindowsHidBackend::enumerate() {
     std::vector<HidDeviceInfo> result;
     std::map<std::string, Impl::Listed> listed;
     d->leftOut = false;
-    for (const std::u16string& path : listHidInterfacePaths()) {
+    for (const ListedInterface& listedInterface : listHidInterfaces()) {
+        const std::u16string& path = listedInterface.path;
         if (d->asker.interrupted()) {
             d->leftOut = true; // the lister is closing: the rest is not looked at
             break;
         }
-        const HidInterfaceFacts facts = readInterfaceFacts(path, d->asker);
+        const HidInterfaceFacts facts = readInterfaceFacts(listedInterface, d->asker);
         if (!facts.answered) {
             d->leftOut = true;
             qCInfo(linkLog).noquote()

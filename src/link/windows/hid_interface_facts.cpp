@@ -17,6 +17,10 @@ std::u16string textWithin(const char16_t* buffer, std::size_t units, std::size_t
     return std::u16string(buffer, length);
 }
 
+std::string boundedLocation(const char16_t* buffer, std::size_t units) {
+    return QString::fromStdU16String(textWithin(buffer, units, kMaxLocationUnits)).toStdString();
+}
+
 bool opensForReadWrite(std::u16string_view product) {
     return product == std::u16string_view(kDisplayProduct);
 }
@@ -30,6 +34,8 @@ std::optional<HidDeviceInfo> describeInterface(const HidInterfaceFacts& facts,
     info.path = QString::fromStdU16String(facts.path).toStdString();
     info.identity = identity;
     info.product = facts.product;
+    info.serialNumber = facts.serialNumber;
+    info.location = facts.location;
     info.vendorId = facts.vendorId;
     info.productId = facts.productId;
     info.inputReportLength = facts.inputReportLength;

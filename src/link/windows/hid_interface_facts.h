@@ -24,6 +24,11 @@ struct HidInterfaceFacts {
     std::uint16_t vendorId = 0;
     std::uint16_t productId = 0;
     std::u16string product; // empty when the device has none or it could not be read
+    // The display's serial number string (asked of the display only), empty when none.
+    std::u16string serialNumber;
+    // The location the system's device set-up services give the interface's device or the
+    // nearest device above it (the USB port: "Port_#0002.Hub_#0001"), as boundedLocation keeps it.
+    std::string location;
     // False when the device did not answer the request for its product string in time (a
     // stuck or sleeping device): it is left out of that listing.
     bool answered = true;
@@ -35,6 +40,13 @@ struct HidInterfaceFacts {
 // The text in a buffer of `units` UTF-16 units that the system filled in: up to the first NUL,
 // or the whole buffer when it holds none, cut at maxUnits. Null gives an empty string.
 std::u16string textWithin(const char16_t* buffer, std::size_t units, std::size_t maxUnits);
+
+// The longest location kept, in UTF-16 code units.
+inline constexpr std::size_t kMaxLocationUnits = 128;
+
+// A location the system filled into a buffer of `units` UTF-16 units, as UTF-8: up to the first
+// NUL, cut at kMaxLocationUnits; empty for null.
+std::string boundedLocation(const char16_t* buffer, std::size_t units);
 
 // Whether the program opens a device with this product string for reading and writing: only
 // the display. Every other HID device (keyboards and mice among them, which the system keeps

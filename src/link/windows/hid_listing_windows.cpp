@@ -6,6 +6,8 @@
 
 #include <setupapi.h>
 
+#include <cfgmgr32.h>
+
 #include <cstddef>
 #include <memory>
 
@@ -33,8 +35,39 @@ OwnedHandle openInterface(const std::u16string& path, DWORD access, DWORD flags)
     return OwnedHandle(handle == INVALID_HANDLE_VALUE ? nullptr : handle);
 }
 
-// The path of one listed interface, read within the size the system reported.
-std::u16string detailPath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& data) {
+// How far up from the interface's device a location is looked for: a HID collection's own node
+// has none, its USB interface or USB device above it has the port.
+constexpr int kLocationLevels = 3;
+
+// The location of the device node or the nearest node above it that has one.
+std::string locationOf(DEVINST node) {
+    for (int level = 0; level < kLocationLevels; ++level) {
+        wchar_t buffer[kMaxLocationUnits + 1] = {};
+        ULONG bytes = sizeof buffer - sizeof(wchar_t); // the last unit stays NUL
+        const CONFIGRET got = ::CM_Get_DevNode_Registry_PropertyW(node, CM_DRP_LOCATION_INFORMATION,
+                                                                  nullptr, buffer, &bytes, 0);
+        if (got == CR_BUFFER_SMALL) {
+            return {}; // longer than any location kept: this node's, not taken from above
+        }
+        if (got == CR_SUCCESS) {
+            std::string location =
+                boundedLocation(reinterpret_cast<const char16_t*>(buffer), kMaxLocationUnits + 1);
+            if (!location.empty()) {
+                return location;
+            }
+        }
+        DEVINST parent = 0;
+        if (::CM_Get_Parent(&parent, node, 0) != CR_SUCCESS) {
+            break;
+        }
+        node = parent;
+    }
+    return {};
+}
+
+// The path of one listed interface, read within the size the system reported, and the device
+// node it belongs to.
+std::u16string detailPath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& data, SP_DEVINFO_DATA& node) {
     DWORD required = 0;
     ::SetupDiGetDeviceInterfaceDetailW(set, &data, nullptr, 0, &required, nullptr);
     constexpr DWORD pathOffset = offsetof(SP_DEVICE_INTERFACE_DETAIL_DATA_W, DevicePath);
@@ -45,7 +78,8 @@ std::u16string detailPath(HDEVINFO set, SP_DEVICE_INTERFACE_DATA& data) {
     const std::size_t records = required / sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W) + 1;
     auto detail = std::make_unique<SP_DEVICE_INTERFACE_DETAIL_DATA_W[]>(records);
     detail[0].cbSize = sizeof(SP_DEVICE_INTERFACE_DETAIL_DATA_W);
-    if (!::SetupDiGetDeviceInterfaceDetailW(set, &data, detail.get(), required, nullptr, nullptr)) {
+    node.cbSize = sizeof node;
+    if (!::SetupDiGetDeviceInterfaceDetailW(set, &data, detail.get(), required, nullptr, &node)) {
         return {};
     }
     const std::size_t units = (required - pathOffset) / sizeof(wchar_t);
@@ -76,8 +110,8 @@ void readReportLengths(HANDLE device, HidInterfaceFacts& facts) {
 
 } // namespace
 
-std::vector<std::u16string> listHidInterfacePaths() {
-    std::vector<std::u16string> paths;
+std::vector<ListedInterface> listHidInterfaces() {
+    std::vector<ListedInterface> paths;
     GUID hidClass{};
     ::HidD_GetHidGuid(&hidClass);
     HDEVINFO set =
@@ -88,18 +122,21 @@ std::vector<std::u16string> listHidInterfacePaths() {
     SP_DEVICE_INTERFACE_DATA data{};
     data.cbSize = sizeof data;
     for (DWORD i = 0; ::SetupDiEnumDeviceInterfaces(set, nullptr, &hidClass, i, &data); ++i) {
-        std::u16string path = detailPath(set, data);
+        SP_DEVINFO_DATA node{};
+        std::u16string path = detailPath(set, data, node);
         if (!path.empty()) {
-            paths.push_back(std::move(path));
+            paths.push_back(ListedInterface{std::move(path), locationOf(node.DevInst)});
         }
     }
     ::SetupDiDestroyDeviceInfoList(set);
     return paths;
 }
 
-HidInterfaceFacts readInterfaceFacts(const std::u16string& path, ProductAsker& asker) {
+HidInterfaceFacts readInterfaceFacts(const ListedInterface& listed, ProductAsker& asker) {
     HidInterfaceFacts facts;
+    const std::u16string& path = listed.path;
     facts.path = path;
+    facts.location = listed.location;
     // No access rights: enough for the strings and the lengths, and allowed for every HID
     // device, those the system keeps to itself included.
     const OwnedHandle device = openInterface(path, 0, 0);
@@ -115,6 +152,10 @@ HidInterfaceFacts readInterfaceFacts(const std::u16string& path, ProductAsker& a
     ProductAnswer answer = asker.ask(path);
     facts.answered = answer.answered;
     facts.product = std::move(answer.product);
+    if (facts.answered && opensForReadWrite(facts.product)) {
+        // Only the display is asked: every other device costs the listing no further wait.
+        facts.serialNumber = asker.ask(path, true).product;
+    }
     return facts;
 }
 

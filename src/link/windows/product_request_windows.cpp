@@ -114,7 +114,7 @@ void ProductAsker::giveUp(std::unique_ptr<Request> request) {
     unfinished_.push_back(std::move(request));
 }
 
-ProductAnswer ProductAsker::ask(const std::u16string& path) {
+ProductAnswer ProductAsker::ask(const std::u16string& path, bool serialNumber) {
     sweep();
     auto request = std::make_unique<Request>();
     request->key = interfaceKey(path);
@@ -133,9 +133,10 @@ ProductAnswer ProductAsker::ask(const std::u16string& path) {
     }
     request->overlapped.hEvent = request->done;
     DWORD bytes = 0;
-    BOOL ok = calls_.deviceIoControl(request->device, IOCTL_HID_GET_PRODUCT_STRING, nullptr, 0,
-                                     request->buffer, sizeof request->buffer, nullptr,
-                                     &request->overlapped);
+    const DWORD code =
+        serialNumber ? IOCTL_HID_GET_SERIALNUMBER_STRING : IOCTL_HID_GET_PRODUCT_STRING;
+    BOOL ok = calls_.deviceIoControl(request->device, code, nullptr, 0, request->buffer,
+                                     sizeof request->buffer, nullptr, &request->overlapped);
     if (!ok && ::GetLastError() == ERROR_IO_PENDING) {
         if (!waitForAnswer(*request)) {
             giveUp(std::move(request));

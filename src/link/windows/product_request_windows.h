@@ -58,8 +58,10 @@ public:
     ProductAsker(const ProductAsker&) = delete;
     ProductAsker& operator=(const ProductAsker&) = delete;
 
-    // Asks the interface at path for its product string.
-    ProductAnswer ask(const std::u16string& path);
+    // Asks the interface at path for its product string, or, with serialNumber, for its serial
+    // number string (then `product` of the answer holds the serial number). The same bounds and
+    // the same rule for a device that does not answer hold for both.
+    ProductAnswer ask(const std::u16string& path, bool serialNumber = false);
 
     // A wait for an answer in progress ends at once, and later asks give no answer, until
     // resume().
