@@ -7,6 +7,7 @@
 #include "app/error_box.h"
 #include "app/main_window.h"
 #include "i18n/file_texts.h"
+#include "link/contract/readable_identity.h"
 #include "protocol/commands.h"
 
 #include <QAction>
@@ -45,13 +46,14 @@ void TFMain::applyHistoryTexts(int language) {
     openHistory_->setText(historyText(t.openHistory, language));
 }
 
-// The taken display, as its states are kept: its node until displays carry an identity of
-// their own. Empty when no display is taken.
+// The taken display, as its states are kept (as tarvik-cli keeps them): its readable identity,
+// or its node when it has none. Empty when no display is taken.
 QString TFMain::displayIdentity() const {
     if (!Connected || CurrentDevice == nullptr) {
         return QString();
     }
-    return QString::fromStdString(CurrentDevice->path());
+    const std::string identity = hidlink::readableIdentity(CurrentDevice->info());
+    return QString::fromStdString(identity.empty() ? CurrentDevice->path() : identity);
 }
 
 // After an answer was applied: a settings answer or a confirmed save tells what the display

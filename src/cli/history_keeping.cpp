@@ -12,7 +12,7 @@ std::shared_ptr<LearnedState> learnedState(history::Kind kind) {
 }
 
 QString historyIdentity(const ListedDevice& d) {
-    return QString::fromStdString(d.path);
+    return QString::fromStdString(d.identity.empty() ? d.path : d.identity);
 }
 
 Request noting(Request request, std::shared_ptr<LearnedState> learned,

@@ -23,9 +23,9 @@ struct LearnedState {
 
 std::shared_ptr<LearnedState> learnedState(history::Kind kind);
 
-// The identity a display's history is kept under. For now the device's path, which names the
-// display as long as it stays plugged in; the readable identity of the display (its serial
-// number, else where it is plugged in) takes its place.
+// The identity a display's history is kept under: its readable identity (its serial number,
+// else where it is plugged in), or its path when it has neither (which names the display only
+// as long as it stays plugged in).
 QString historyIdentity(const ListedDevice& d);
 
 // The request, which on the display's confirmation also notes in learned what it saved.

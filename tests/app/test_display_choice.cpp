@@ -1,13 +1,13 @@
 // Several displays plugged in at once: the window takes the last one listed unless the user
 // chose another in the drop-down list where the connection panel stands; the choice is kept by
 // the display's identity (its serial number here).
-#include "support_window.h"
+#include "support/window/window_fixture.h"
 
 #include <QAccessible>
 #include <QLabel>
 #include <QTest>
 
-using testing::WindowFixture;
+using testsupport::WindowFixture;
 
 namespace {
 

@@ -221,7 +221,7 @@ int main(int argc, char** argv) {
         runQuickReplug(checks, *w, std::string(argv[2]) == "held",
                        static_cast<pid_t>(std::atoi(argv[3])));
     } else if (serials) {
-        vmcheck::runTwoSerials(checks, *w, argv[2], argv[3]);
+        testsupport::runTwoSerials(checks, *w, argv[2], argv[3]);
     } else if (mode == "replug") {
         runReplug(checks, *w);
     } else if (mode == "change-event") {

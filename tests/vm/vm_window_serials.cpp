@@ -5,7 +5,7 @@
 
 #include <QTest>
 
-namespace vmcheck {
+namespace testsupport {
 namespace {
 
 std::string entriesOf(const app::TFMain& w) {
@@ -21,9 +21,12 @@ std::string entriesOf(const app::TFMain& w) {
 void runTwoSerials(Checks& checks, app::TFMain& w, const std::string& first,
                    const std::string& second) {
     WindowProbe probe(w);
-    const bool offered = waitUntil([&w] {
-        return w.DisplayChooser->isVisibleTo(&w) && w.DisplayChooser->count() == 2 && w.Connected;
-    });
+    const bool offered = waitProcessingEvents(
+        [&w] {
+            return w.DisplayChooser->isVisibleTo(&w) && w.DisplayChooser->count() == 2 &&
+                   w.Connected;
+        },
+        kVmWaitMs);
     const int a = w.DisplayChooser->findText(QString::fromStdString(first));
     const int b = w.DisplayChooser->findText(QString::fromStdString(second));
     checks.report("two-serials-offered", offered && a >= 0 && b >= 0,
@@ -44,4 +47,4 @@ void runTwoSerials(Checks& checks, app::TFMain& w, const std::string& first,
     checks.report("two-serials-answer", ok, d);
 }
 
-} // namespace vmcheck
+} // namespace testsupport

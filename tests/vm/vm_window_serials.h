@@ -5,7 +5,7 @@
 
 #include <string>
 
-namespace vmcheck {
+namespace testsupport {
 
 // Two uhid displays with serials first and second are plugged in: the window offers both by
 // serial and talks to the last listed; picking the other entry makes it talk to that display's
@@ -13,4 +13,4 @@ namespace vmcheck {
 void runTwoSerials(Checks& checks, app::TFMain& w, const std::string& first,
                    const std::string& second);
 
-} // namespace vmcheck
+} // namespace testsupport

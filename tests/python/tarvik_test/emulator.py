@@ -20,11 +20,15 @@ SAVE_SETTINGS, READ_SETTINGS, SAVE_BAUD_RATE, READ_BAUD_RATE = 0, 1, 2, 3
 READ_DIAGNOSTICS, SAVE_CONTRAST, READ_CONTRAST = 4, 5, 6
 
 
-def plug(device=DISPLAY_ID, read_write=True):
-    """The display plugged in; read_write False: listed, but held by another program."""
-    return {"type": "plug", "id": device, "product": PRODUCT, "vendor_id": VENDOR_ID,
-            "product_id": PRODUCT_ID, "input_report_length": REPORT_LENGTH,
-            "output_report_length": REPORT_LENGTH, "read_write": read_write}
+def plug(device=DISPLAY_ID, read_write=True, serial=None):
+    """The display plugged in; read_write False: listed, but held by another program; serial:
+    the serial number it shows (none when None)."""
+    message = {"type": "plug", "id": device, "product": PRODUCT, "vendor_id": VENDOR_ID,
+               "product_id": PRODUCT_ID, "input_report_length": REPORT_LENGTH,
+               "output_report_length": REPORT_LENGTH, "read_write": read_write}
+    if serial is not None:
+        message["serial"] = serial
+    return message
 
 
 def unplug(device=DISPLAY_ID):
