@@ -169,10 +169,10 @@ void TablesTest::fonts() {
 void TablesTest::fileTextsInEveryLanguage() {
     const i18n::FileTexts& t = i18n::fileTexts();
     const std::vector<const i18n::PerLanguage<std::string_view>*> all = {
-        &t.menuButton,    &t.open,          &t.saveAs,    &t.recent,    &t.noRecent,
-        &t.readOnConnect, &t.filterConfigs, &t.filterAll, &t.openTitle, &t.saveTitle,
-        &t.openFailed,    &t.unreadable,    &t.tooLarge,  &t.badField,  &t.saveFailed,
-        &t.notRead,       &t.differs};
+        &t.menuButton,    &t.open,          &t.saveAs,    &t.recent,     &t.noRecent,
+        &t.readOnConnect, &t.filterConfigs, &t.filterAll, &t.openTitle,  &t.saveTitle,
+        &t.openFailed,    &t.unreadable,    &t.tooLarge,  &t.badField,   &t.saveFailed,
+        &t.notRead,       &t.differs,       &t.previous,  &t.openHistory};
     QCOMPARE(all.size(), sizeof(i18n::FileTexts) / sizeof(i18n::PerLanguage<std::string_view>));
     const auto count = [](std::string_view s, std::string_view what) {
         int n = 0;
