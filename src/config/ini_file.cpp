@@ -250,7 +250,9 @@ bool IniFile::takeBackKeptCopy() {
     return config::takeBackKeptCopy(path_);
 }
 
-std::optional<int> IniFile::readInteger(const QString& section, const QString& key) const {
+// The value's bytes of key in section as the file holds them now, or nothing when the file
+// cannot be read or has no such key.
+std::optional<QByteArray> IniFile::readValue(const QString& section, const QString& key) const {
     const auto data = readRegularFile(path_, kMaxFileSize);
     if (!data) {
         return std::nullopt;
@@ -262,23 +264,17 @@ std::optional<int> IniFile::readInteger(const QString& section, const QString& k
     if (!found.key) {
         return std::nullopt;
     }
-    return parseNumber(bytes.substr(found.valueBegin, found.valueEnd - found.valueBegin));
+    return data->mid(qsizetype(found.valueBegin), qsizetype(found.valueEnd - found.valueBegin));
+}
+
+std::optional<int> IniFile::readInteger(const QString& section, const QString& key) const {
+    const auto value = readValue(section, key);
+    return value ? parseNumber(view(*value)) : std::nullopt;
 }
 
 std::optional<QString> IniFile::readText(const QString& section, const QString& key) const {
-    const auto data = readRegularFile(path_, kMaxFileSize);
-    if (!data) {
-        return std::nullopt;
-    }
-    const QByteArray s = section.toUtf8();
-    const QByteArray k = key.toUtf8();
-    const Bytes bytes = view(*data);
-    const Found found = locate(bytes, view(s), view(k));
-    if (!found.key) {
-        return std::nullopt;
-    }
-    const Bytes value = bytes.substr(found.valueBegin, found.valueEnd - found.valueBegin);
-    return QString::fromUtf8(value.data(), qsizetype(value.size()));
+    const auto value = readValue(section, key);
+    return value ? std::optional<QString>(QString::fromUtf8(*value)) : std::nullopt;
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {

@@ -51,6 +51,7 @@ public:
     bool writeEntries(const std::vector<Entry>& entries);
 
 private:
+    std::optional<QByteArray> readValue(const QString& section, const QString& key) const;
     QString path_;
 };
 
