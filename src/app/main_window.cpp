@@ -7,8 +7,8 @@
 #include "config/config_location.h"
 #include "config/config_log.h"
 #include "config/ini_file.h"
-#include "history/history_root.h"
 #include "editor/control_factory.h"
+#include "history/history_root.h"
 #include "i18n/languages.h"
 #include "i18n/ui/apply_translation.h"
 #include "protocol/string_ids.h"
@@ -171,13 +171,14 @@ bool TFMain::loadConfig() {
             return false;
         }
     }
-    const int top = ini.readInteger(kOptions, kScreenTop, 0);
-    const int left = ini.readInteger(kOptions, kScreenLeft, 0);
+    const config::IniValues values = ini.readAll();
+    const int top = values.readInteger(kOptions, kScreenTop, 0);
+    const int left = values.readInteger(kOptions, kScreenLeft, 0);
     placeAt(QPoint(left, top));
-    const int language = ini.readInteger(kOptions, kLanguage, 2);
+    const int language = values.readInteger(kOptions, kLanguage, 2);
     const bool known = language >= 0 && language < i18n::kNumLanguages;
     siLangCombo1->setCurrentIndex(known ? language : i18n::kLanguageEnglish - 1);
-    loadFileOptions(ini);
+    loadFileOptions(values);
     qCDebug(config::lcConfig) << "read" << IniFileName << "top" << top << "left" << left
                               << "language" << language;
     return true;

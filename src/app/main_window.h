@@ -162,7 +162,7 @@ private:
     bool fileDragOverEdit(QObject* watched, QEvent* event);
     bool readsOnConnect() const;
     void storeFileOptions(std::vector<config::IniFile::Entry>& entries) const;
-    void loadFileOptions(const config::IniFile& ini);
+    void loadFileOptions(const config::IniValues& ini);
     void watchPanels();
     void showHeldMark();
     void learnFromAnswer();

@@ -250,7 +250,7 @@ bool TFMain::fileDragOverEdit(QObject* watched, QEvent* event) {
 }
 
 // The recent files and the option, as config.ini holds them.
-void TFMain::loadFileOptions(const config::IniFile& ini) {
+void TFMain::loadFileOptions(const config::IniValues& ini) {
     recent_.load(ini);
     configMenu_->setRecentFiles(recent_.files());
     QAction* option = configMenu_->readOnConnectAction();

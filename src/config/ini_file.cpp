@@ -250,31 +250,37 @@ bool IniFile::takeBackKeptCopy() {
     return config::takeBackKeptCopy(path_);
 }
 
-// The value's bytes of key in section as the file holds them now, or nothing when the file
-// cannot be read or has no such key.
-std::optional<QByteArray> IniFile::readValue(const QString& section, const QString& key) const {
-    const auto data = readRegularFile(path_, kMaxFileSize);
-    if (!data) {
-        return std::nullopt;
-    }
-    const QByteArray s = section.toUtf8();
-    const QByteArray k = key.toUtf8();
-    const Bytes bytes = view(*data);
-    const Found found = locate(bytes, view(s), view(k));
-    if (!found.key) {
-        return std::nullopt;
-    }
-    return data->mid(qsizetype(found.valueBegin), qsizetype(found.valueEnd - found.valueBegin));
+IniValues IniFile::readAll() const {
+    auto data = readRegularFile(path_, kMaxFileSize);
+    return data ? IniValues(std::move(*data)) : IniValues();
 }
 
 std::optional<int> IniFile::readInteger(const QString& section, const QString& key) const {
-    const auto value = readValue(section, key);
-    return value ? parseNumber(view(*value)) : std::nullopt;
+    return readAll().readInteger(section, key);
 }
 
 std::optional<QString> IniFile::readText(const QString& section, const QString& key) const {
-    const auto value = readValue(section, key);
-    return value ? std::optional<QString>(QString::fromUtf8(*value)) : std::nullopt;
+    return readAll().readText(section, key);
+}
+
+std::optional<QByteArray> IniValues::value(const QString& section, const QString& key) const {
+    const QByteArray s = section.toUtf8();
+    const QByteArray k = key.toUtf8();
+    const Found found = locate(view(text_), view(s), view(k));
+    if (!found.key) {
+        return std::nullopt;
+    }
+    return text_.mid(qsizetype(found.valueBegin), qsizetype(found.valueEnd - found.valueBegin));
+}
+
+std::optional<int> IniValues::readInteger(const QString& section, const QString& key) const {
+    const auto v = value(section, key);
+    return v ? parseNumber(view(*v)) : std::nullopt;
+}
+
+std::optional<QString> IniValues::readText(const QString& section, const QString& key) const {
+    const auto v = value(section, key);
+    return v ? std::optional<QString>(QString::fromUtf8(*v)) : std::nullopt;
 }
 
 bool IniFile::writeInteger(const QString& section, const QString& key, int value) {

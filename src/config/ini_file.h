@@ -1,6 +1,8 @@
 #pragma once
 // A small INI file reader and writer: each call opens the file anew and releases it at once,
-// reads one key, or writes keys in place, leaving every other line of the file alone.
+// reads one key, or writes keys in place, leaving every other line of the file alone. Several
+// keys are read from one look at the file through readAll().
+#include <QByteArray>
 #include <QString>
 
 #include <optional>
@@ -8,6 +10,24 @@
 #include <vector>
 
 namespace config {
+
+// The text of an INI file as it was read once: its keys looked up without reading it again.
+class IniValues {
+public:
+    IniValues() = default; // a file that could not be read: no key has a value
+    explicit IniValues(QByteArray text) : text_(std::move(text)) {}
+
+    // As IniFile's readInteger and readText.
+    std::optional<int> readInteger(const QString& section, const QString& key) const;
+    int readInteger(const QString& section, const QString& key, int fallback) const {
+        return readInteger(section, key).value_or(fallback);
+    }
+    std::optional<QString> readText(const QString& section, const QString& key) const;
+
+private:
+    std::optional<QByteArray> value(const QString& section, const QString& key) const;
+    QByteArray text_;
+};
 
 class IniFile {
 public:
@@ -19,6 +39,9 @@ public:
     // When the file is missing but a writer that ended inside a replacement kept the settings
     // beside it (Windows), gives the kept copy the file's name again; true when it did.
     bool takeBackKeptCopy();
+
+    // The file's text, read once, for reading several keys; empty when it cannot be read.
+    IniValues readAll() const;
 
     // The key's value as a whole number: decimal with an optional sign, or hexadecimal after
     // "0x"/"0X". Nothing when the file, section or key is missing or the value is no number.
@@ -51,7 +74,6 @@ public:
     bool writeEntries(const std::vector<Entry>& entries);
 
 private:
-    std::optional<QByteArray> readValue(const QString& section, const QString& key) const;
     QString path_;
 };
 

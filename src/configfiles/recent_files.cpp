@@ -22,7 +22,7 @@ bool usable(const QString& path) {
 
 } // namespace
 
-void RecentFiles::load(const config::IniFile& ini) {
+void RecentFiles::load(const config::IniValues& ini) {
     files_.clear();
     for (int slot = 0; slot < kMaxRecentFiles; ++slot) {
         const QString path = ini.readText(kSection, fileKey(slot)).value_or(QString());

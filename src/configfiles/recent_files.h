@@ -18,7 +18,7 @@ class RecentFiles {
 public:
     // Takes the list and the folder stored in the file; empty and absent entries are skipped,
     // as are names that are no absolute path.
-    void load(const config::IniFile& ini);
+    void load(const config::IniValues& ini);
 
     const QStringList& files() const { return files_; }
     const QString& lastFolder() const { return folder_; }
