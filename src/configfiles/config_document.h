@@ -26,8 +26,9 @@ struct OpenedConfig {
 // Reads and checks the file; nothing of it is taken when it is bad.
 OpenedConfig openConfigFile(const QString& path);
 
-// Writes the settings of a checked block (protocol::checkAndBuild, as "Save settings" checks) and the device settings. False when the file cannot
-// be written; an old file of that name then keeps its content.
+// Writes the settings of a checked block (protocol::checkAndBuild, as "Save settings" checks) and
+// the device settings. False when the file cannot be written; an old file of that name then keeps
+// its content.
 bool saveConfigFile(const QString& path, const protocol::SettingsBytes& block,
                     const keptconfig::DeviceSettings& device);
 

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+using hidlink::VirtualBus;
+using sim::SimulatedDisplayOnBus;
 using testsupport::CliRun;
 using testsupport::code;
 using testsupport::feed;
@@ -20,8 +22,6 @@ using testsupport::runBinary;
 using testsupport::runOnBus;
 using testsupport::saveBlock;
 using testsupport::slave;
-using hidlink::VirtualBus;
-using sim::SimulatedDisplayOnBus;
 
 namespace {
 
