@@ -1,6 +1,6 @@
 // The window's history of a display: a settings answer and a confirmed save are kept in the
-// display's folder, and "Previous settings of this display" brings back what the display held
-// before the last save into the panels, sending nothing.
+// display's folder (the fixture's history, in its temporary folder), and "Previous settings of this
+// display" brings back what the display held before the last save into the panels, sending nothing.
 #include "history/history_store.h"
 #include "link/contract/readable_identity.h"
 #include "sim/sim_attach.h"
@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QDir>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 
 using testsupport::WindowFixture;
@@ -17,22 +16,6 @@ using testsupport::WindowFixture;
 namespace {
 
 const char* const kEnglish = "[Options]\nLanguage=1\n";
-
-// The user's data folder of this test's own, so that the window's history starts empty and
-// never reaches the user's.
-class OwnDataHome {
-public:
-    OwnDataHome() {
-        saved_ = qgetenv("XDG_DATA_HOME");
-        qputenv("XDG_DATA_HOME", dir_.path().toUtf8());
-    }
-    ~OwnDataHome() { qputenv("XDG_DATA_HOME", saved_); }
-    QString historyRoot() const { return dir_.filePath(QStringLiteral("tarvik/history")); }
-
-private:
-    QTemporaryDir dir_;
-    QByteArray saved_;
-};
 
 void pressAndWait(app::TFMain& w, void (app::TFMain::*handler)()) {
     QSignalSpy handled(&w, &app::TFMain::responseHandled);
@@ -59,7 +42,6 @@ class WindowHistoryTest : public QObject {
     Q_OBJECT
 private slots:
     void readAndSaveAreKeptAndPreviousComesBack() {
-        OwnDataHome home;
         WindowFixture f(kEnglish);
         app::TFMain& w = f.window();
         sim::SimulatedDisplayOnBus display(f.bus());
@@ -76,13 +58,13 @@ private slots:
         const QString identity =
             QString::fromStdString(hidlink::readableIdentity(w.CurrentDevice->info()));
         QVERIFY(!identity.isEmpty());
-        QCOMPARE(keptKinds(home.historyRoot(), identity), QStringList{"read"});
+        QCOMPARE(keptKinds(f.historyRoot(), identity), QStringList{"read"});
         const QString readAddress = w.m_adres->text();
 
         w.mode2_active->setChecked(true);
         w.m_adres->setText(QStringLiteral("77"));
         pressAndWait(w, &app::TFMain::BitBtn1Click);
-        QCOMPARE(keptKinds(home.historyRoot(), identity), (QStringList{"read", "saved"}));
+        QCOMPARE(keptKinds(f.historyRoot(), identity), (QStringList{"read", "saved"}));
         QVERIFY(previous->isEnabled());
 
         w.m_adres->setText(QStringLiteral("9"));
@@ -96,7 +78,6 @@ private slots:
 
     // Another display has a history of its own; with no display nothing is offered.
     void anotherDisplayHasItsOwn() {
-        OwnDataHome home;
         WindowFixture f(kEnglish);
         app::TFMain& w = f.window();
         QVERIFY(!action(w, "PreviousSettingsAction")->isEnabled());
@@ -119,7 +100,7 @@ private slots:
         const std::string id = f.plug(other);
         QVERIFY(w.Connected);
         QVERIFY(!action(w, "PreviousSettingsAction")->isEnabled());
-        QVERIFY(keptKinds(home.historyRoot(), QStringLiteral("SN-OTHER")).isEmpty());
+        QVERIFY(keptKinds(f.historyRoot(), QStringLiteral("SN-OTHER")).isEmpty());
         f.unplug(id);
     }
 };

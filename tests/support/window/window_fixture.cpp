@@ -27,6 +27,7 @@ WindowFixture::WindowFixture(const char* iniContents, bool serviceMode) {
     app::WindowOptions options;
     options.iniFileName = iniPath();
     options.serviceMode = serviceMode;
+    options.historyRoot = historyRoot();
     window_ = std::make_unique<app::TFMain>(bus_, options);
     settle();
 }

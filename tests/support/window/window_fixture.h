@@ -1,6 +1,6 @@
 #pragma once
-// A window on a virtual bus, with its config.ini in a temporary folder and its error boxes
-// recorded instead of shown.
+// A window on a virtual bus, with its config.ini and the history of its displays in a
+// temporary folder and its error boxes recorded instead of shown.
 #include "app/main_window.h"
 #include "link/virtual/virtual_bus.h"
 #include "support/reports.h"
@@ -29,6 +29,7 @@ public:
     app::TFMain& window() { return *window_; }
     hidlink::VirtualBus& bus() { return bus_; }
     QString iniPath() const { return dir_.filePath(QStringLiteral("config.ini")); }
+    QString historyRoot() const { return dir_.filePath(QStringLiteral("history")); }
     QString iniText() const;
     const QStringList& errorBoxes() const { return boxes_.texts; }
 
