@@ -22,8 +22,8 @@ from tarvik_test.checks import TIMEOUT, fail, need_tools, wait_until
 from tarvik_test.emulator import Emulator
 from tarvik_test.portable import portable_copy
 from tarvik_test.processes import Program, scratch_folder
-from tarvik_test.x11 import (CAPTION, click, session_env, visible_windows, wait_for_window,
-                             window_titles, xdotool, xvfb)
+from tarvik_test.x11 import (CAPTION, click, give_keyboard, keys, session_env, type_text,
+                             visible_windows, wait_for_window, window_titles, xvfb)
 
 # A first start speaks Polish: the dialogs' titles and the menu's keys are the Polish ones
 # ("Ostatnie &konfiguracje": K opens the recent files).
@@ -34,23 +34,6 @@ RECENT_KEY = "k"
 DESKTOP_VARIABLES = ("XDG_CURRENT_DESKTOP", "DESKTOP_SESSION", "KDE_FULL_SESSION",
                      "GNOME_DESKTOP_SESSION_ID", "QT_QPA_PLATFORMTHEME")
 NEW_ADDRESS = 45
-
-
-def keys(env, *names):
-    r = xdotool(env, "key", "--delay", "80", *names)
-    if r.returncode != 0:
-        fail(f"xdotool could not press {names}: {r.stderr}")
-
-
-def type_text(env, text):
-    r = xdotool(env, "type", "--delay", "30", text)
-    if r.returncode != 0:
-        fail(f"xdotool could not type {text!r}: {r.stderr}")
-
-
-def focus(env, window):
-    """The window gets the keyboard (there is no window manager to give it)."""
-    xdotool(env, "windowfocus", "--sync", window)
 
 
 def wait_for_dialog(env, tool, title):
@@ -73,10 +56,10 @@ def wait_closed(env, tool, dialog, what):
 
 def choose_in_dialog(env, tool, window, shortcut, title, path):
     """The dialog shortcut opens; path typed into its file-name field and Return."""
-    focus(env, window)
+    give_keyboard(env, window)
     keys(env, shortcut)
     dialog = wait_for_dialog(env, tool, title)
-    focus(env, dialog)
+    give_keyboard(env, dialog)
     time.sleep(0.5)  # the dialog's field takes the keyboard once it is shown
     type_text(env, path)
     time.sleep(0.5)
@@ -154,7 +137,7 @@ def reopen_from_recent(env, copy, work):
     """Second start: F10, K (Recent configurations), 2 (the older file: the opened one)."""
     start = Start(copy, work, env)
     try:
-        focus(env, start.window)
+        give_keyboard(env, start.window)
         keys(env, "F10")
         time.sleep(0.5)
         keys(env, RECENT_KEY)

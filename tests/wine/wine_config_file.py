@@ -6,7 +6,9 @@ the emulator on a named pipe (tarvik-pipe-relay.exe, as wine_emulator.py).
 the file's settings frame, written out here byte by byte from the file. "Read settings",
 answered with other settings, leaves the state the display holds in the history of the
 prefix's %LOCALAPPDATA%\\tarvik\\history, in the folder of the display's serial number: a
-configuration file of exactly the settings answered.
+configuration file of exactly the settings answered. Ctrl+Shift+S then shows the native save
+dialog (Wine's); a new name typed into it (no extension) and Return write NAME.tarvikcfg: the
+settings read, with the file's baud rate and contrast.
 
 Usage: wine_config_file.py WINE_RUN TARVIK_EXE RELAY_EXE
 """
@@ -15,6 +17,7 @@ import json
 import os
 import shutil
 import sys
+import time
 
 from tarvik_test import configuration, places
 from tarvik_test import emulator as display
@@ -22,10 +25,12 @@ from tarvik_test.checks import fail, wait_until
 from tarvik_test.processes import scratch_folder
 from tarvik_test.wine import (WINE_TIMEOUT, PipeRelay, click_control, find_window_by_title,
                               local_app_data, prefix_display, start_portable, windows_path)
-from tarvik_test.x11 import CAPTION
+from tarvik_test.x11 import CAPTION, give_keyboard, keys, type_text
 
 # What the display answers to "Read settings": not the file's settings.
 HELD = configuration.bench(address=77, timeout=900, interval=100, change_time=2500)
+# A first start speaks Polish: the save dialog's title.
+SAVE_TITLE = "Zapisz konfigurację"
 SETTINGS_KEYS = ("mode", "address", "timeout", "interval", "change_time", "registers")
 
 
@@ -57,6 +62,26 @@ def expect_kept_read(folder_pattern, program):
     print("history: " + os.path.relpath(states[0], os.path.dirname(folder_pattern)))
 
 
+def save_as(env, window, program, work):
+    """Ctrl+Shift+S, a new name typed into the dialog, Return: the file written."""
+    give_keyboard(env, window)
+    keys(env, "ctrl+shift+s")
+    dialog = find_window_by_title(env, SAVE_TITLE, program)
+    give_keyboard(env, dialog)
+    time.sleep(0.5)  # the dialog's file-name field takes the keyboard once it is shown
+    name = os.path.join(work, "copy")
+    type_text(env, windows_path(name))
+    keys(env, "Return")
+    path = name + ".tarvikcfg"
+    wait_until(lambda: os.path.exists(path), program.timeout,
+               lambda: f"Save as wrote no {path}; the tool's log:\n{program.log()}")
+    with open(path, encoding="utf-8") as f:
+        written = json.load(f)
+    if written != HELD:
+        fail(f"Save as wrote {written}, expected {HELD}")
+    print("Save as: the native dialog wrote the panels, the baud rate and the contrast")
+
+
 def with_file(wine_run, exe, relay, name, env, work, started, serial, folders):
     """The window started with the file (and put in started), the display of serial plugged."""
     if relay.line() != "listening":
@@ -78,9 +103,11 @@ def with_file(wine_run, exe, relay, name, env, work, started, serial, folders):
     expect_frame(relay, display.command(display.READ_SETTINGS), '"Read settings"', program)
     relay.send(configuration.settings_answer(HELD))
     expect_kept_read(folders, program)
+    save_as(env, window, program, work)
     if program.ended():
         fail(f"the tool ended; its log:\n{program.log()}")
-    print("PASS: the file on the command line reached the display; its read state was kept")
+    print("PASS: the file on the command line reached the display; its read state was kept; "
+          "Save as wrote it")
 
 
 def main():
