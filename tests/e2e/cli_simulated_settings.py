@@ -13,7 +13,6 @@ Usage: cli_simulated_settings.py [--crlf] COMMAND...   (the command that starts 
            %LOCALAPPDATA%, and on Linux in an XDG_DATA_HOME of this check's own.
 """
 import atexit
-import glob
 import os
 import re
 import shutil
@@ -22,6 +21,7 @@ import sys
 import tempfile
 
 from tarvik_test.checks import fail
+from tarvik_test.wine import local_app_data
 
 EXPECTED = os.path.join(os.path.dirname(os.path.abspath(__file__)), "simulated_settings.json")
 # The simulated display starts at 9600 bit/s and a contrast of 10 %, as the window's controls.
@@ -57,13 +57,7 @@ def history_folder(command, crlf):
     """The history folder the program writes, emptied: the Wine prefix's local application data
     (asked of wine_run.sh), or an XDG_DATA_HOME made for this check."""
     if crlf:
-        prefix = subprocess.run([command[0], "--prefix"], capture_output=True, text=True,
-                                check=True).stdout.strip()
-        locals_ = [d for d in glob.glob(os.path.join(prefix, "drive_c/users/*/AppData/Local"))
-                   if "/Public/" not in d]
-        if len(locals_) != 1:
-            fail(f"no single user's AppData/Local in the prefix {prefix}: {locals_}")
-        folder = os.path.join(locals_[0], "tarvik", "history")
+        folder = os.path.join(local_app_data(command[0]), "tarvik", "history")
         shutil.rmtree(folder, ignore_errors=True)
         return folder
     data_home = tempfile.mkdtemp(prefix="tarvik-history-")

@@ -11,8 +11,6 @@ Usage: wine_emulator.py WINE_RUN TARVIK_EXE RELAY_EXE
 """
 import json
 import os
-import select
-import subprocess
 import sys
 import time
 
@@ -20,43 +18,9 @@ from tarvik_test import emulator as display
 from tarvik_test import places
 from tarvik_test.checks import fail
 from tarvik_test.processes import scratch_folder
-from tarvik_test.wine import (WINE_TIMEOUT, WineProgram, click_control, find_window_by_title,
+from tarvik_test.wine import (PipeRelay, WineProgram, click_control, find_window_by_title,
                               prefix_display)
 from tarvik_test.x11 import CAPTION
-
-
-class Relay:
-    """The emulator's end: lines to and from the relay's standard input and output."""
-
-    def __init__(self, wine_run, exe, name, env):
-        self.proc = subprocess.Popen([wine_run, exe, name], env=env, stdin=subprocess.PIPE,
-                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
-        self.buf = b""
-
-    def line(self, timeout=WINE_TIMEOUT):
-        deadline = time.time() + timeout
-        fd = self.proc.stdout.fileno()
-        while b"\n" not in self.buf:
-            left = deadline - time.time()
-            ready = select.select([fd], [], [], max(0.0, left))[0] if left > 0 else []
-            chunk = os.read(fd, 4096) if ready else b""
-            if not chunk:
-                return None
-            self.buf += chunk
-        line, self.buf = self.buf.split(b"\n", 1)
-        return line.decode()
-
-    def send(self, obj):
-        self.proc.stdin.write((json.dumps(obj) + "\n").encode())
-        self.proc.stdin.flush()
-
-    def close(self):
-        self.proc.stdin.close()
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.kill()
-        self.proc.wait(timeout=10)
 
 
 def main():
@@ -64,7 +28,7 @@ def main():
     with scratch_folder() as work:
         env = dict(os.environ, DISPLAY=prefix_display(wine_run))
         name = f"tarvik-emulator-{os.getpid()}"
-        relay = Relay(wine_run, relay_exe, name, env)
+        relay = PipeRelay(wine_run, relay_exe, name, env)
         started = []
         try:
             through_relay(wine_run, exe, relay, name, env, work, started)

@@ -5,7 +5,7 @@ import os
 import socket
 import time
 
-from tarvik_test.checks import TIMEOUT
+from tarvik_test.checks import TIMEOUT, fail
 
 # The display as the emulator plugs it in: the product string the program looks for, and
 # reports of a report ID and 64 bytes.
@@ -52,6 +52,11 @@ def command(code, device=DISPLAY_ID):
     return {"type": "output", "id": device, "report": report(code)}
 
 
+def output(payload, device=DISPLAY_ID):
+    """What the emulator receives when the program sends payload (the code, then its data)."""
+    return {"type": "output", "id": device, "report": report(*payload)}
+
+
 class Emulator:
     """The emulator's end on a Unix-domain socket in work: the program connects to path."""
 
@@ -88,6 +93,20 @@ class Emulator:
             self.buf += chunk
         line, self.buf = self.buf.split(b"\n", 1)
         return json.loads(line)
+
+    def expect(self, expected, what, timeout=TIMEOUT):
+        """Fails unless the next object the program sends, within timeout, is expected."""
+        msg = self.next_line(timeout)
+        if msg is None:
+            fail(f"nothing arrived after {what}")
+        if msg != expected:
+            fail(f"{what} sent {msg}, expected {expected}")
+
+    def expect_quiet(self, seconds, what):
+        """Fails when the program sends anything within seconds."""
+        msg = self.next_line(seconds)
+        if msg is not None:
+            fail(f"the program sent something {what}: {msg}")
 
     def close(self):
         if self.conn is not None:

@@ -1,8 +1,12 @@
 """Windows programs of the build under Wine, for the tests: started through wine_run.sh with the
 tool's log switched on and kept in a file, and their windows found on the prefix's X server."""
 import contextlib
+import glob
+import json
 import os
+import select
 import subprocess
+import time
 
 from tarvik_test import places
 from tarvik_test.checks import TIMEOUT, fail, need_tools, wait_until
@@ -23,6 +27,22 @@ def prefix_display(wine_run):
     if r.returncode != 0 or len(display) < 2:
         fail("the Wine prefix has no X server (the wine_prefix fixture starts one)")
     return display
+
+
+def local_app_data(wine_run):
+    """The prefix's %LOCALAPPDATA% as a Linux path: its one user's AppData/Local."""
+    prefix = subprocess.run([wine_run, "--prefix"], capture_output=True, text=True,
+                            check=True, timeout=10).stdout.strip()
+    found = [d for d in glob.glob(os.path.join(prefix, "drive_c/users/*/AppData/Local"))
+             if "/Public/" not in d]
+    if len(found) != 1:
+        fail(f"no single user's AppData/Local in the prefix {prefix}: {found}")
+    return found[0]
+
+
+def windows_path(path):
+    """A Linux path as Windows programs under Wine name it: on drive Z:."""
+    return "Z:" + os.path.abspath(path).replace("/", "\\")
 
 
 def _line_with(text, parts):
@@ -154,3 +174,38 @@ def dark_pixels(env, window, box):
             at = 3 * (y * width + x)
             count += 1 if sum(picture[at:at + 3]) < 3 * 128 else 0
     return count
+
+
+class PipeRelay:
+    """The emulator's end of a named pipe: tarvik-pipe-relay.exe NAME under Wine holds the pipe
+    (\\\\.\\pipe\\NAME) and relays its lines to and from its standard input and output."""
+
+    def __init__(self, wine_run, exe, name, env):
+        self.proc = subprocess.Popen([wine_run, exe, name], env=env, stdin=subprocess.PIPE,
+                                     stdout=subprocess.PIPE, stderr=subprocess.DEVNULL)
+        self.buf = b""
+
+    def line(self, timeout=WINE_TIMEOUT):
+        deadline = time.monotonic() + timeout
+        fd = self.proc.stdout.fileno()
+        while b"\n" not in self.buf:
+            left = deadline - time.monotonic()
+            ready = select.select([fd], [], [], max(0.0, left))[0] if left > 0 else []
+            chunk = os.read(fd, 4096) if ready else b""
+            if not chunk:
+                return None
+            self.buf += chunk
+        line, self.buf = self.buf.split(b"\n", 1)
+        return line.decode()
+
+    def send(self, obj):
+        self.proc.stdin.write((json.dumps(obj) + "\n").encode())
+        self.proc.stdin.flush()
+
+    def close(self):
+        self.proc.stdin.close()
+
+    def stop(self):
+        if self.proc.poll() is None:
+            self.proc.kill()
+        self.proc.wait(timeout=10)

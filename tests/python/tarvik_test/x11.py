@@ -108,6 +108,27 @@ def click(env, window, point, button="1"):
                    "click", button)
 
 
+def keys(env, *names):
+    """Presses the keys (xdotool's names: "ctrl+o", "Return") one after the other on the
+    window that has the keyboard."""
+    r = xdotool(env, "key", "--delay", "80", *names)
+    if r.returncode != 0:
+        fail(f"xdotool could not press {names}: {r.stderr}")
+
+
+def type_text(env, text):
+    """Types text, key by key, into the window that has the keyboard."""
+    r = xdotool(env, "type", "--delay", "30", text)
+    if r.returncode != 0:
+        fail(f"xdotool could not type {text!r}: {r.stderr}")
+
+
+def give_keyboard(env, window):
+    """The window gets the keyboard: on an X server without a window manager nothing else
+    gives it."""
+    xdotool(env, "windowfocus", "--sync", window)
+
+
 def visible_windows(env, pid):
     """The mapped windows of a process, as the X server knows them."""
     r = xdotool(env, "search", "--onlyvisible", "--pid", str(pid))
