@@ -9,6 +9,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using testsupport::pressAndWait;
 using testsupport::WindowFixture;
 
 namespace {
@@ -41,12 +42,6 @@ void checkMark(const app::TFMain& w, const QString& reason) {
             QFAIL("the mark above, at line " QT_STRINGIFY(__LINE__));                              \
         }                                                                                          \
     } while (false)
-
-void pressAndWait(app::TFMain& w, void (app::TFMain::*handler)()) {
-    QSignalSpy handled(&w, &app::TFMain::responseHandled);
-    (w.*handler)();
-    QVERIFY(handled.wait(2000));
-}
 
 // The commands written since the last look, each as its payload's first byte.
 std::vector<int> commandsSent(WindowFixture& f, const std::string& id) {

@@ -6,18 +6,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using testsupport::pressAndWait;
 using testsupport::WindowFixture;
 
 namespace {
 
 const char* const kEnglish = "[Options]\nLanguage=1\n";
-
-// Presses a button and waits for the display's answer to be handled.
-void pressAndWait(app::TFMain& w, void (app::TFMain::*handler)()) {
-    QSignalSpy handled(&w, &app::TFMain::responseHandled);
-    (w.*handler)();
-    QVERIFY(handled.wait(2000));
-}
 
 // Whether a control belongs to the panel of mode 1 (Slave), 2 (Master) or 3 (Master-slave).
 bool inPanel(const QString& name, int mode) {

@@ -11,17 +11,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+using testsupport::pressAndWait;
 using testsupport::WindowFixture;
 
 namespace {
 
 const char* const kEnglish = "[Options]\nLanguage=1\n";
-
-void pressAndWait(app::TFMain& w, void (app::TFMain::*handler)()) {
-    QSignalSpy handled(&w, &app::TFMain::responseHandled);
-    (w.*handler)();
-    QVERIFY(handled.wait(2000));
-}
 
 QAction* action(app::TFMain& w, const char* name) {
     return w.findChild<QAction*>(QString::fromLatin1(name));

@@ -90,4 +90,10 @@ QStringList listed(const app::TFMain& w) {
     return items;
 }
 
+void pressAndWait(app::TFMain& w, void (app::TFMain::*handler)()) {
+    QSignalSpy handled(&w, &app::TFMain::responseHandled);
+    (w.*handler)();
+    QVERIFY(handled.wait(2000));
+}
+
 } // namespace testsupport

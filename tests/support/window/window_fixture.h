@@ -55,6 +55,10 @@ private:
     std::unique_ptr<app::TFMain> window_;
 };
 
+// Presses a button through its handler and waits until the window handled the display's
+// answer (2 s at most).
+void pressAndWait(app::TFMain& w, void (app::TFMain::*handler)());
+
 // The texts of ListBox1's items, in order.
 QStringList listed(const app::TFMain& w);
 
