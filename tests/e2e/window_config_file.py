@@ -12,9 +12,8 @@ import sys
 from tarvik_test import configuration, places
 from tarvik_test import emulator as display
 from tarvik_test.checks import fail, need_tools
-from tarvik_test.emulator import Emulator
-from tarvik_test.processes import Program, scratch_folder
-from tarvik_test.x11 import CAPTION, click, session_env, wait_for_window, xvfb
+from tarvik_test.sessions import window_with_emulator
+from tarvik_test.x11 import click
 
 
 
@@ -24,31 +23,29 @@ def click_and_expect(env, window, emulator, control, expected, what):
     print(f"{what}: the file's frame arrived")
 
 
+def with_file(work):
+    """The configuration file on the command line, written into the session's folder."""
+    path = os.path.join(work, "bench.tarvikcfg")
+    configuration.write(path, configuration.BENCH)
+    return [path]
+
+
 def main():
     tarvik = sys.argv[1]
     need_tools("Xvfb", "xdotool")
-    with scratch_folder() as work, xvfb() as x_display:
-        path = os.path.join(work, "bench.tarvikcfg")
-        configuration.write(path, configuration.BENCH)
-        emulator = Emulator(work)
-        env = session_env(x_display, XDG_CONFIG_HOME=work)
-        tool = Program([tarvik, "--emulator", emulator.path, path], env)
-        try:
-            emulator.accept()
-            window = wait_for_window(env, tool, CAPTION)
-            emulator.send(display.plug())
-            emulator.expect_quiet(1.5, "before a Save was pressed")
-            settings, rate, contrast = configuration.save_frames(configuration.BENCH)
-            click_and_expect(env, window, emulator, places.SAVE_SETTINGS, settings,
-                             '"Save settings"')
-            click_and_expect(env, window, emulator, places.SAVE_BAUD_RATE, rate, "the baud rate")
-            click_and_expect(env, window, emulator, places.SAVE_CONTRAST, contrast,
-                             "the contrast")
-            if tool.ended():
-                fail("the tool ended: " + tool.end_report())
-            print("PASS: the file on the command line reached the emulated display")
-        finally:
-            tool.stop()
+    with window_with_emulator(tarvik, with_file) as session:
+        env, emulator, tool, window = session.env, session.emulator, session.tool, session.window
+        emulator.send(display.plug())
+        emulator.expect_quiet(1.5, "before a Save was pressed")
+        settings, rate, contrast = configuration.save_frames(configuration.BENCH)
+        click_and_expect(env, window, emulator, places.SAVE_SETTINGS, settings,
+                         '"Save settings"')
+        click_and_expect(env, window, emulator, places.SAVE_BAUD_RATE, rate, "the baud rate")
+        click_and_expect(env, window, emulator, places.SAVE_CONTRAST, contrast,
+                         "the contrast")
+        if tool.ended():
+            fail("the tool ended: " + tool.end_report())
+        print("PASS: the file on the command line reached the emulated display")
 
 
 if __name__ == "__main__":

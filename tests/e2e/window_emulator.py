@@ -11,42 +11,34 @@ import time
 from tarvik_test import emulator as display
 from tarvik_test import places
 from tarvik_test.checks import TIMEOUT, fail, need_tools
-from tarvik_test.emulator import Emulator
-from tarvik_test.processes import Program, scratch_folder
-from tarvik_test.x11 import CAPTION, click, session_env, wait_for_window, xvfb
+from tarvik_test.sessions import window_with_emulator
+from tarvik_test.x11 import click
 
 
 def main():
     tarvik = sys.argv[1]
     need_tools("Xvfb", "xdotool")
-    with scratch_folder() as work, xvfb() as x_display:
-        emulator = Emulator(work)
-        env = session_env(x_display, XDG_CONFIG_HOME=work)
-        tool = Program([tarvik, "--emulator", emulator.path], env)
-        try:
-            emulator.accept()
-            window = wait_for_window(env, tool, CAPTION)
-            emulator.send(display.plug())
-            time.sleep(1.0)
-            click(env, window, places.middle(places.READ_SETTINGS))
-            msg = emulator.next_line(TIMEOUT)
-            if msg is None:
-                fail("no output report arrived after the click")
-            if msg != display.command(display.READ_SETTINGS):
-                fail(f"unexpected output line: {msg}")
-            print("ReadSettings frame arrived:", msg["report"][:8] + "...")
-            emulator.send(display.answer(display.READ_CONTRAST, 0x37))
-            emulator.send(display.unplug())
-            time.sleep(0.5)
-            if tool.ended():
-                fail("the tool ended after the unplug: " + tool.end_report())
-            emulator.close()
-            time.sleep(0.5)
-            if tool.ended():
-                fail("the tool ended when the emulator went away: " + tool.end_report())
-            print("PASS: window drove the emulated display")
-        finally:
-            tool.stop()
+    with window_with_emulator(tarvik) as session:
+        env, emulator, tool, window = session.env, session.emulator, session.tool, session.window
+        emulator.send(display.plug())
+        time.sleep(1.0)
+        click(env, window, places.middle(places.READ_SETTINGS))
+        msg = emulator.next_line(TIMEOUT)
+        if msg is None:
+            fail("no output report arrived after the click")
+        if msg != display.command(display.READ_SETTINGS):
+            fail(f"unexpected output line: {msg}")
+        print("ReadSettings frame arrived:", msg["report"][:8] + "...")
+        emulator.send(display.answer(display.READ_CONTRAST, 0x37))
+        emulator.send(display.unplug())
+        time.sleep(0.5)
+        if tool.ended():
+            fail("the tool ended after the unplug: " + tool.end_report())
+        emulator.close()
+        time.sleep(0.5)
+        if tool.ended():
+            fail("the tool ended when the emulator went away: " + tool.end_report())
+        print("PASS: window drove the emulated display")
 
 
 if __name__ == "__main__":

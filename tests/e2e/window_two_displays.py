@@ -13,9 +13,8 @@ import time
 from tarvik_test import emulator as display
 from tarvik_test import places
 from tarvik_test.checks import TIMEOUT, fail, need_tools
-from tarvik_test.emulator import Emulator
-from tarvik_test.processes import Program, scratch_folder
-from tarvik_test.x11 import CAPTION, click, session_env, wait_for_window, xdotool, xvfb
+from tarvik_test.sessions import window_with_emulator
+from tarvik_test.x11 import click, xdotool
 
 # The connection panel, where the list of displays lies: the status bar's panel 1, which starts
 # 400 pixels in (after panel 0) and is 148 x 20 inside its frame.
@@ -51,30 +50,22 @@ def pick_first_entry(env, window):
 def main():
     tarvik = sys.argv[1]
     need_tools("Xvfb", "xdotool")
-    with scratch_folder() as work, xvfb() as x_display:
-        emulator = Emulator(work)
-        env = session_env(x_display, XDG_CONFIG_HOME=work)
-        tool = Program([tarvik, "--emulator", emulator.path], env)
-        try:
-            emulator.accept()
-            window = wait_for_window(env, tool, CAPTION)
-            plug(emulator, "d1", "SN-A")
-            plug(emulator, "d2", "SN-B")
-            read_goes_to(env, window, emulator, "d2")  # the last one listed, as with no choice
-            pick_first_entry(env, window)
-            read_goes_to(env, window, emulator, "d1")
-            emulator.send(display.unplug("d1"))
-            time.sleep(1.0)
-            read_goes_to(env, window, emulator, "d2")
-            plug(emulator, "d3", "SN-A")  # the chosen serial again, listed last
-            plug(emulator, "d4", "SN-C")  # and one more after it: the choice still wins
-            read_goes_to(env, window, emulator, "d3")
-            if tool.ended():
-                fail("the tool ended: " + tool.end_report())
-            print("PASS: the window talked to the display chosen by its serial number")
-        finally:
-            tool.stop()
-            emulator.close()
+    with window_with_emulator(tarvik) as session:
+        env, emulator, tool, window = session.env, session.emulator, session.tool, session.window
+        plug(emulator, "d1", "SN-A")
+        plug(emulator, "d2", "SN-B")
+        read_goes_to(env, window, emulator, "d2")  # the last one listed, as with no choice
+        pick_first_entry(env, window)
+        read_goes_to(env, window, emulator, "d1")
+        emulator.send(display.unplug("d1"))
+        time.sleep(1.0)
+        read_goes_to(env, window, emulator, "d2")
+        plug(emulator, "d3", "SN-A")  # the chosen serial again, listed last
+        plug(emulator, "d4", "SN-C")  # and one more after it: the choice still wins
+        read_goes_to(env, window, emulator, "d3")
+        if tool.ended():
+            fail("the tool ended: " + tool.end_report())
+        print("PASS: the window talked to the display chosen by its serial number")
 
 
 if __name__ == "__main__":
