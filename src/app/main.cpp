@@ -2,6 +2,7 @@
 #include "app/application.h"
 #include "app/error_box.h"
 #include "app/main_window.h"
+#include "app/teardown_limit.h"
 #include "app/termination_signals.h"
 #include "startup/backend_choice.h"
 
@@ -56,6 +57,8 @@ StartOptions parseArguments(const QStringList& args) {
 } // namespace
 
 int main(int argc, char* argv[]) {
+    // Destroyed after the application object, so that it bounds that object's teardown.
+    app::TeardownLimit teardownLimit;
     app::Application application(argc, argv);
     app::runGuarded([&] {
         app::loadDesignFonts();
@@ -74,5 +77,8 @@ int main(int argc, char* argv[]) {
         FMain.show();
         application.exec();
     });
+    if (app::onWayland()) {
+        teardownLimit.arm(std::chrono::seconds(3), 0);
+    }
     return 0;
 }
