@@ -1,6 +1,5 @@
 #include "app/status_bar.h"
 
-#include <QAccessible>
 #include <QLabel>
 
 namespace app {
@@ -19,6 +18,17 @@ StatusPanels::StatusPanels(QWidget* parent) : QFrame(parent) {
     }
     announcement_ = new StatusAnnouncement(this);
     announcement_->setObjectName(QStringLiteral("StatusBarAnnouncement"));
+    QAccessible::installActivationObserver(this);
+}
+
+StatusPanels::~StatusPanels() {
+    QAccessible::removeActivationObserver(this);
+}
+
+void StatusPanels::accessibilityActiveChanged(bool active) {
+    if (active) {
+        announce(panelText(1));
+    }
 }
 
 QString StatusPanels::panelText(int panel) const {

@@ -3,6 +3,7 @@
 // message of the latest event, panel 1 the connection state; panels 2 and 3 stay empty.
 // Assistive technology sees it as a status bar; what it announces reaches a screen reader as a
 // notification that appears, which is spoken when it appears (a changed label is not spoken).
+#include <QAccessible>
 #include <QFrame>
 
 #include <array>
@@ -19,13 +20,14 @@ public:
     QString text;
 };
 
-class StatusPanels : public QFrame {
+class StatusPanels : public QFrame, private QAccessible::ActivationObserver {
     Q_OBJECT
 public:
     static constexpr int kPanels = 4;
     static constexpr std::array<int, kPanels> kPanelWidths = {400, 150, 100, 50};
 
     explicit StatusPanels(QWidget* parent = nullptr);
+    ~StatusPanels() override;
 
     QString panelText(int panel) const;
     void setPanelText(int panel, const QString& text);
@@ -38,6 +40,11 @@ public:
     StatusAnnouncement* announcement() const { return announcement_; }
 
 private:
+    // Assistive technology that starts listening (a screen reader turned on, or the
+    // accessibility bus reached only after the window had connected) hears the connection state
+    // as it stands: what was announced before it listened reached no one.
+    void accessibilityActiveChanged(bool active) override;
+
     std::array<QLabel*, kPanels> panels_{};
     StatusAnnouncement* announcement_ = nullptr;
 };

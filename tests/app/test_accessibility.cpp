@@ -54,6 +54,7 @@ private slots:
     void captionsLabelTheirColumns();
     void returnPressesAFocusedButton();
     void statusChangesAreAnnounced();
+    void connectionSaidWhenListeningStarts();
 };
 
 void AccessibilityTest::tablesNameExistingControls() {
@@ -233,6 +234,25 @@ void AccessibilityTest::statusChangesAreAnnounced() {
     f.answer(display, testsupport::reportOf({0}));
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Parameters saved"));
     f.unplug(display);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Disconnected"));
+}
+
+// A screen reader that starts listening after the window has connected (turned on later, or the
+// accessibility bus reached late at start) is told the connection state as it stands. (The
+// offscreen platform has no accessibility bus, so what is read is the announcement itself.)
+void AccessibilityTest::connectionSaidWhenListeningStarts() {
+    WindowFixture f(kEnglish);
+    app::StatusAnnouncement* said = f.window().StatusBar->announcement();
+    QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(said);
+    const std::string display = f.plug();
+    f.answer(display, testsupport::reportOf({0}));
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Parameters saved"));
+    QAccessible::setActive(false);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Parameters saved"));
+    QAccessible::setActive(true);
+    QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Connected"));
+    f.unplug(display);
+    QAccessible::setActive(true);
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Disconnected"));
 }
 
