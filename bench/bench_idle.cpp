@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     QTemporaryDir dir;
     app::WindowOptions options;
     options.iniFileName = dir.filePath(QStringLiteral("config.ini"));
+    options.historyRoot = dir.filePath(QStringLiteral("history"));
     app::TFMain window(*backend.backend(), options);
     window.show();
 

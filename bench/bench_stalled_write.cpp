@@ -30,6 +30,7 @@ public:
         app::setErrorBoxSink([](const QString&, const QString&) {});
         app::WindowOptions options;
         options.iniFileName = dir_.filePath(QStringLiteral("config.ini"));
+        options.historyRoot = dir_.filePath(QStringLiteral("history"));
         window_ = std::make_unique<app::TFMain>(backend_, options);
     }
     ~WindowOnStalledDisplay() {

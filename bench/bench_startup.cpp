@@ -48,6 +48,7 @@ int runWindow(int argc, char** argv, Clock::time_point start) {
     QTemporaryDir dir;
     app::WindowOptions options;
     options.iniFileName = dir.filePath(QStringLiteral("config.ini"));
+    options.historyRoot = dir.filePath(QStringLiteral("history"));
     app::TFMain window(*backend.backend(), options);
     window.show();
     // Connected after the window's own handler, so this runs once the change is handled.

@@ -18,6 +18,7 @@ WindowOnBus::WindowOnBus() {
     app::setErrorBoxSink([](const QString&, const QString&) {});
     app::WindowOptions options;
     options.iniFileName = dir_.filePath(QStringLiteral("config.ini"));
+    options.historyRoot = dir_.filePath(QStringLiteral("history"));
     options.serviceMode = true; // diagnostics lines are written out too
     window_ = std::make_unique<app::TFMain>(bus_, options);
     QObject::connect(window_.get(), &app::TFMain::responseHandled, [this] { ++handled_; });

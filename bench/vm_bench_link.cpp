@@ -91,6 +91,7 @@ std::string figures(std::vector<double> v, const char* unit) {
 Window connectedWindow(hidlink::HidBackend& backend) {
     app::WindowOptions options;
     options.iniFileName = QDir::temp().filePath(QStringLiteral("vm-bench-config.ini"));
+    options.historyRoot = QDir::temp().filePath(QStringLiteral("vm-bench-history"));
     auto w = std::make_unique<app::TFMain>(backend, options);
     w->show();
     if (!runUntil([&] { return w->Connected; })) {

@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     harness->bus->plug({});
     app::WindowOptions options;
     options.iniFileName = harness->dir->filePath(QStringLiteral("config.ini"));
+    // What the window keeps of the display goes to the harness's folder, not the user's.
+    options.historyRoot = harness->dir->filePath(QStringLiteral("history"));
     options.serviceMode = true; // the diagnostics lines are written too
     harness->window = std::make_unique<app::TFMain>(*harness->bus, options);
     for (int i = 0; i < 10 && !harness->window->Connected; ++i) {

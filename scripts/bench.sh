@@ -10,7 +10,8 @@
 #                               # build/release-bench/before) and then for this tree, in one run
 #   scripts/bench.sh startup [REF]  # tarvik --simulate, started as a user starts it, beside the
 #                               # bare window of the same widgets (and REF's tarvik, built from
-#                               # its own tree, when given), in turn under one Xvfb; STARTS=15
+#                               # its own tree, when given), in turn under one Xvfb; STARTS=15;
+#                               # HISTORY_FROM=DIR copies that data folder (the history) in
 # Results go to standard output; Google Benchmark's JSON to build/release-bench/bench_window.json,
 # the virtual machine's console to build/release-bench/vm-bench/console.log.txt.
 set -euo pipefail
@@ -77,8 +78,13 @@ startup_vs_bare() {
         cmake --build "$before" -j"${BENCH_BUILD_JOBS:-2}" --target tarvik
         programs+=("tarvik --simulate ($ref)=$before/src/tarvik --simulate")
     fi
-    # config.ini of every start in a folder of its own, left as the first start made it.
-    XDG_CONFIG_HOME="$(mktemp -d)" python3 "$ROOT/bench/startup_vs_bare.py" \
+    # config.ini of every start in a folder of its own, left as the first start made it; the
+    # displays' history in one of its own (HISTORY_FROM: a data folder copied there first), so
+    # that what earlier starts kept on this machine is not read.
+    local data
+    data=$(mktemp -d)
+    [ -z "${HISTORY_FROM:-}" ] || cp -a "$HISTORY_FROM/." "$data/"
+    XDG_CONFIG_HOME="$(mktemp -d)" XDG_DATA_HOME="$data" python3 "$ROOT/bench/startup_vs_bare.py" \
         "$BUILD/bench/bench_first_map" "${STARTS:-15}" "${HOLD_MS:-1500}" "${programs[@]}"
 }
 case "${1:-}" in

@@ -1,7 +1,6 @@
 #include "history/entry_name.h"
 
 #include <QDateTime>
-#include <QRegularExpression>
 #include <QTimeZone>
 
 namespace history {
@@ -11,6 +10,47 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd'T'HH-mm-ss.zzz'Z'");
 
 QString kindName(Kind k) {
     return k == Kind::Saved ? QStringLiteral("saved") : QStringLiteral("read");
+}
+
+// The name's fixed part, "2027-01-02T19-12-46.123Z-00-": 'd' stands for an ASCII digit, every
+// other character for itself.
+constexpr QStringView kFixedPart = u"dddd-dd-ddTdd-dd-dd.dddZ-dd-";
+
+bool fixedPartMatches(QStringView name) {
+    if (name.size() < kFixedPart.size()) {
+        return false;
+    }
+    for (qsizetype i = 0; i < kFixedPart.size(); ++i) {
+        const QChar c = name[i];
+        const bool ok = kFixedPart[i] == u'd' ? (c >= u'0' && c <= u'9') : c == kFixedPart[i];
+        if (!ok) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The number written in the digits name[from, from + count), which fixedPartMatches checked.
+int digits(QStringView name, qsizetype from, qsizetype count) {
+    int value = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+        value = value * 10 + (name[i].unicode() - u'0');
+    }
+    return value;
+}
+
+std::optional<Kind> kindOf(QStringView rest) {
+    if (!rest.endsWith(kConfigExtension)) {
+        return std::nullopt;
+    }
+    const QStringView kind = rest.chopped(kConfigExtension.size());
+    if (kind == u"read") {
+        return Kind::Read;
+    }
+    if (kind == u"saved") {
+        return Kind::Saved;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -23,25 +63,25 @@ QString entryFileName(const EntryName& e) {
         .arg(kindName(e.kind), kConfigExtension);
 }
 
-// The date and the time are read apart and joined as UTC: read as one, a local time that a
-// change of the clocks skips would not exist.
+// Read by hand rather than by a regular expression: the window reads the names of a display's
+// states each time the display connects, and the expression engine would be loaded and compiled
+// for that alone. The date and the time are read apart and joined as UTC: read as one, a local
+// time that a change of the clocks skips would not exist.
 std::optional<EntryName> parseEntryFileName(const QString& name) {
-    static const QRegularExpression pattern(
-        QStringLiteral("^(\\d{4}-\\d{2}-\\d{2})T(\\d{2}-\\d{2}-\\d{2}\\.\\d{3})Z-(\\d{2})-"
-                       "(read|saved)\\.tarvikcfg$"));
-    const QRegularExpressionMatch m = pattern.match(name);
-    if (!m.hasMatch()) {
+    if (!fixedPartMatches(name)) {
         return std::nullopt;
     }
-    const QDate date = QDate::fromString(m.captured(1), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(m.captured(2), QStringLiteral("HH-mm-ss.zzz"));
-    if (!date.isValid() || !time.isValid()) {
+    const std::optional<Kind> kind = kindOf(QStringView(name).sliced(kFixedPart.size()));
+    const QDate date(digits(name, 0, 4), digits(name, 5, 2), digits(name, 8, 2));
+    const QTime time(digits(name, 11, 2), digits(name, 14, 2), digits(name, 17, 2),
+                     digits(name, 20, 3));
+    if (!kind || !date.isValid() || !time.isValid()) {
         return std::nullopt;
     }
     EntryName e;
     e.msecs = QDateTime(date, time, QTimeZone::utc()).toMSecsSinceEpoch();
-    e.sequence = m.captured(3).toInt();
-    e.kind = m.captured(4) == u"saved" ? Kind::Saved : Kind::Read;
+    e.sequence = digits(name, 25, 2);
+    e.kind = *kind;
     return e;
 }
 

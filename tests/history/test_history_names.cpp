@@ -217,6 +217,12 @@ void HistoryNamesTest::otherFilesAreNoEntries_data() {
     QTest::newRow("a short sequence") << "2027-01-02T19-12-46.123Z-0-read.tarvikcfg";
     QTest::newRow("a user's own file") << "before the rewiring.tarvikcfg";
     QTest::newRow("a temporary file") << ".2027-01-02T19-12-46.123Z-00-read.tarvikcfg.a1b2c3";
+    QTest::newRow("a copy kept aside") << "2027-01-02T19-12-46.123Z-00-read.tarvikcfg.bak";
+    QTest::newRow("no kind") << "2027-01-02T19-12-46.123Z-00-.tarvikcfg";
+    QTest::newRow("a 30th of February") << "2027-02-30T19-12-46.123Z-00-read.tarvikcfg";
+    QTest::newRow("a digit that is not ASCII")
+        << QStringLiteral("2027-01-02T19-12-46.12\u0663Z-00-read.tarvikcfg");
+    QTest::newRow("cut within the time") << "2027-01-02T19-12";
 }
 
 void HistoryNamesTest::otherFilesAreNoEntries() {
