@@ -44,11 +44,10 @@ std::optional<Kind> kindOf(QStringView rest) {
         return std::nullopt;
     }
     const QStringView kind = rest.chopped(kConfigExtension.size());
-    if (kind == u"read") {
-        return Kind::Read;
-    }
-    if (kind == u"saved") {
-        return Kind::Saved;
+    for (const Kind k : {Kind::Read, Kind::Saved}) {
+        if (kind == kindName(k)) {
+            return k;
+        }
     }
     return std::nullopt;
 }
