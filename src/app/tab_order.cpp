@@ -1,5 +1,7 @@
 #include "app/tab_order.h"
 
+#include "widgets/named_widgets.h"
+
 #include <QRadioButton>
 
 #include <array>
@@ -47,15 +49,16 @@ std::span<const std::string_view> tabOrder() {
 }
 
 void applyTabOrder(QWidget* window) {
+    const widgets::NamedWidgets controls(window);
     const auto order = tabOrder();
     for (std::size_t i = 1; i < order.size(); ++i) {
-        QWidget* first = control(window, order[i - 1]);
-        QWidget* second = control(window, order[i]);
+        QWidget* first = controls.find(order[i - 1]);
+        QWidget* second = controls.find(order[i]);
         if (first != nullptr && second != nullptr) {
             QWidget::setTabOrder(first, second);
         }
     }
-    if (QWidget* list = control(window, "ListBox1")) {
+    if (QWidget* list = controls.find(QStringLiteral("ListBox1"))) {
         list->setFocusPolicy(Qt::NoFocus);
     }
     tabStopOnCheckedMode(window);

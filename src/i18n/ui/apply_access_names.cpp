@@ -1,6 +1,7 @@
 #include "i18n/ui/apply_access_names.h"
 
 #include "i18n/access_names.h"
+#include "widgets/named_widgets.h"
 
 #include <QWidget>
 
@@ -11,12 +12,8 @@ QString toQString(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
-QWidget* control(QWidget* window, const QString& name) {
-    return window->objectName() == name ? window : window->findChild<QWidget*>(name);
-}
-
-void name(QWidget* window, const QString& control, const QString& text) {
-    if (QWidget* w = i18n::control(window, control)) {
+void name(const widgets::NamedWidgets& controls, const QString& control, const QString& text) {
+    if (QWidget* w = controls.find(control)) {
         w->setAccessibleName(text);
     }
 }
@@ -27,16 +24,17 @@ void applyAccessNames(QWidget* window, int language) {
     if (!isLanguage(language)) {
         return;
     }
+    const widgets::NamedWidgets controls(window);
     for (const AccessNameRow& row : accessNameTable()) {
         const QString text = toQString(inLanguage(row.name, language));
         for (std::string_view pattern : row.controls) {
             const QString control = toQString(pattern);
             if (!control.contains(QLatin1String("%1"))) {
-                name(window, control, text);
+                name(controls, control, text);
                 continue;
             }
             for (int r = 1; r <= kAccessRegisterRows; ++r) {
-                name(window, control.arg(r), text.arg(r));
+                name(controls, control.arg(r), text.arg(r));
             }
         }
     }

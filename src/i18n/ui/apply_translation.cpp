@@ -3,6 +3,7 @@
 #include "i18n/caption_tables.h"
 #include "i18n/languages.h"
 #include "widgets/grow_to_fit.h"
+#include "widgets/named_widgets.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -16,14 +17,6 @@ namespace {
 
 QString toQString(std::string_view s) {
     return QString::fromUtf8(s.data(), qsizetype(s.size()));
-}
-
-QWidget* control(QWidget* window, std::string_view name) {
-    const QString n = toQString(name);
-    if (window->objectName() == n) {
-        return window;
-    }
-    return window->findChild<QWidget*>(n);
 }
 
 void setCaption(QWidget* w, const QString& text) {
@@ -51,16 +44,27 @@ void setEntries(QComboBox* list, const std::vector<std::string_view>& entries) {
     list->setCurrentIndex(selected);
 }
 
+void applyFonts(const widgets::NamedWidgets& controls) {
+    for (const FontRow& row : fontTable()) {
+        if (QWidget* w = controls.find(row.control)) {
+            QFont f = w->font();
+            f.setFamily(toQString(row.family));
+            w->setFont(f);
+        }
+    }
+}
+
 } // namespace
 
 void applyTranslation(QWidget* window, int language) {
     if (!isLanguage(language)) {
         return;
     }
+    const widgets::NamedWidgets controls(window);
     for (const CaptionRow& row : captionTable()) {
         const std::string_view text = inLanguage(row.text, language);
         for (std::string_view name : row.controls) {
-            QWidget* w = control(window, name);
+            QWidget* w = controls.find(name);
             if (w != nullptr && !text.empty()) {
                 setCaption(w, toQString(text));
             }
@@ -69,23 +73,17 @@ void applyTranslation(QWidget* window, int language) {
     for (const ListRow& row : listTable()) {
         const auto& entries = inLanguage(row.entries, language);
         for (std::string_view name : row.controls) {
-            auto* list = qobject_cast<QComboBox*>(control(window, name));
+            auto* list = qobject_cast<QComboBox*>(controls.find(name));
             if (list != nullptr && !entries.empty()) {
                 setEntries(list, entries);
             }
         }
     }
-    applyFonts(window);
+    applyFonts(controls);
 }
 
 void applyFonts(QWidget* window) {
-    for (const FontRow& row : fontTable()) {
-        if (QWidget* w = control(window, row.control)) {
-            QFont f = w->font();
-            f.setFamily(toQString(row.family));
-            w->setFont(f);
-        }
-    }
+    applyFonts(widgets::NamedWidgets(window));
 }
 
 } // namespace i18n
