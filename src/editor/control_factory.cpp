@@ -2,6 +2,7 @@
 
 #include "editor/mode_button.h"
 
+#include "widgets/banded_group_box.h"
 #include "widgets/drop_down_list.h"
 #include "widgets/grow_to_fit.h"
 #include "widgets/press_button.h"
@@ -85,7 +86,7 @@ QRadioButton* makeRadio(QWidget* parent, const char* name, const QString& captio
 
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& caption, int left, int top,
                      int width, int height) {
-    auto* g = new QGroupBox(caption, parent);
+    auto* g = new widgets::BandedGroupBox(caption, parent);
     g->setObjectName(name);
     g->setGeometry(left, top, width, height);
     return g;
