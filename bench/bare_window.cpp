@@ -120,4 +120,16 @@ std::unique_ptr<QWidget> bareWindowOfSize(const Census& census, QSize size) {
     return window;
 }
 
+void showLikeTheWindow(QWidget& window) {
+    if (auto* check = window.findChild<QCheckBox*>()) {
+        check->setChecked(true);
+    }
+    if (auto* radio = window.findChild<QRadioButton*>()) {
+        radio->setChecked(true);
+    }
+    if (auto* list = window.findChild<QListWidget*>()) {
+        list->addItem(QStringLiteral("Orvalin"));
+    }
+}
+
 } // namespace bench

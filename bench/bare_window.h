@@ -20,4 +20,10 @@ Census censusFrom(const std::string& text);
 // A plain QWidget of the given size holding the given widgets as children.
 std::unique_ptr<QWidget> bareWindowOfSize(const Census& census, QSize size);
 
+// Gives a bare window what the tool's window shows at start beyond its widgets' classes, each
+// of which the toolkit draws or lays out with code of its own: a checked check box and radio
+// button, an entry in the list. (The window's large group boxes cost the toolkit nothing more
+// since they paint in bands.)
+void showLikeTheWindow(QWidget& window);
+
 } // namespace bench

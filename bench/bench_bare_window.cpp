@@ -1,9 +1,10 @@
 // The bare window as a program of its own, on Qt Widgets alone: what the toolkit costs a start
 // of a window holding the same widgets as ours (start-up, peak memory, the libraries mapped).
 // Runs until it is ended (a termination signal), like the window.
-//   bench_bare_window CENSUS WIDTHxHEIGHT [TITLE] [--font=FILE]...
+//   bench_bare_window CENSUS WIDTHxHEIGHT [TITLE] [--font=FILE]... [--as-shown]
 // Each --font registers a font file and the window takes the first one's family at 11 px, as
-// the tool's window takes its design font: what that font alone costs a start.
+// the tool's window takes its design font: what that font alone costs a start. --as-shown
+// gives the widgets what the tool's window shows at start (bench::showLikeTheWindow).
 #include "bare_window.h"
 
 #include <QApplication>
@@ -49,15 +50,20 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QStringList args = QCoreApplication::arguments();
     const QStringList fonts = takeFonts(args);
+    const bool asShown = args.removeAll(QStringLiteral("--as-shown")) > 0;
     const QStringList size = args.value(2).split(QLatin1Char('x'));
     if (args.size() < 3 || size.size() != 2 || size[0].toInt() <= 0 || size[1].toInt() <= 0) {
         std::fprintf(stderr,
-                     "usage: bench_bare_window CENSUS WIDTHxHEIGHT [TITLE] [--font=FILE]...\n");
+                     "usage: bench_bare_window CENSUS WIDTHxHEIGHT [TITLE] [--font=FILE]... "
+                     "[--as-shown]\n");
         return 2;
     }
     useFonts(fonts);
     const auto window = bench::bareWindowOfSize(bench::censusFrom(args[1].toStdString()),
                                                 QSize(size[0].toInt(), size[1].toInt()));
+    if (asShown) {
+        bench::showLikeTheWindow(*window);
+    }
     window->setWindowTitle(args.value(3, QStringLiteral("bare window")));
     window->show();
     return QApplication::exec();

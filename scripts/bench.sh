@@ -67,6 +67,13 @@ startup_vs_bare() {
     size=${census##* client=}
     census=${census%% client=*}
     programs+=("bare window=$BUILD/bench/bench_bare_window $census $size")
+    # The same widgets with what the window shows beyond their classes: its design font and
+    # the states it starts in (bench_bare_window --as-shown).
+    local tahoma=/usr/share/wine/fonts/tahoma.ttf tahoma_bold=/usr/share/wine/fonts/tahomabd.ttf
+    if [ -f "$tahoma" ] && [ -f "$tahoma_bold" ]; then
+        programs+=("bare window as shown=$BUILD/bench/bench_bare_window $census $size \
+--font=$tahoma --font=$tahoma_bold --as-shown")
+    fi
     programs+=("tarvik --simulate=$BUILD/src/tarvik --simulate")
     if [ -n "$ref" ]; then
         local src="$BUILD/before/src" before="$BUILD/before/build"
