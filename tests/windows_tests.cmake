@@ -16,9 +16,10 @@ set(TARVIK_WINDOWS_TESTS
   # writer shares. The other config tests make owners, modes and links the POSIX way or expect
   # Linux line ends; test_file_access_windows holds their Windows counterparts.
   config/test_folder_trees config/test_in_place_write config/test_replace_steps
-  # The window's tables, the window against a slow listing, its configuration files and its
-  # mark on "Save settings".
+  # The window's tables, the window against a slow listing, its configuration files, its
+  # mark on "Save settings" and its group boxes painted in bands.
   app/test_window_tables app/test_slow_listing app/test_config_files app/test_held_mark
+  app/test_banded_group_box
   # What the HID listing makes of one interface. The other link tests wait on descriptors.
   link/test_hid_interface_facts)
 
