@@ -63,7 +63,6 @@ TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* par
     buildControls();
     buildConfigMenu();
     buildHistoryActions();
-    i18n::applyFonts(this); // the same in both languages, so in force from the start
     applyAccessTexts(siLang1.activeLanguage());
     applyFileTexts(siLang1.activeLanguage());
     siLang1.setApplyHook([this](int language) {
@@ -102,7 +101,6 @@ void TFMain::buildControls() {
 
     StatusBar = new StatusPanels(this);
     StatusBar->setGeometry(0, 513, kClientWidth, 24);
-    buildDisplayChooser();
 
     GroupBox4 = makeGroup(this, "GroupBox4", "Work mode configuration", 8, 0, 657, 401);
     GroupBox4->setAutoFillBackground(true); // it covers ListBox1
@@ -124,6 +122,12 @@ void TFMain::buildControls() {
     DebugMemo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DebugMemo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     DebugMemo->viewport()->installEventFilter(this);
+
+    // The fonts are the same in both languages, so in force from the start, and before the
+    // status bar's list of displays is made in it: a font set later goes down to every control
+    // that a control holds, and a list told of a new font builds its popup there and then.
+    i18n::applyFonts(this);
+    buildDisplayChooser();
 }
 
 QString TFMain::text(const char* id) const {

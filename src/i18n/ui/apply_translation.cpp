@@ -44,12 +44,16 @@ void setEntries(QComboBox* list, const std::vector<std::string_view>& entries) {
     list->setCurrentIndex(selected);
 }
 
+// A control that shows its family already keeps its font: setting an equal font again would
+// still go down to every control it holds (the whole window, for the window's own font).
 void applyFonts(const widgets::NamedWidgets& controls) {
     for (const FontRow& row : fontTable()) {
         if (QWidget* w = controls.find(row.control)) {
             QFont f = w->font();
             f.setFamily(toQString(row.family));
-            w->setFont(f);
+            if (f != w->font()) {
+                w->setFont(f);
+            }
         }
     }
 }
