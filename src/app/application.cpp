@@ -21,4 +21,8 @@ bool Application::notify(QObject* receiver, QEvent* event) {
     return handled;
 }
 
+bool onWayland() {
+    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
+}
+
 } // namespace app

@@ -16,4 +16,8 @@ public:
 // own, and a missing one is drawn in an installed sans serif face.
 void loadDesignFonts();
 
+// Whether the application runs on Wayland: the compositor places the windows there, and the
+// platform's teardown needs a bound (app::TeardownLimit).
+bool onWayland();
+
 } // namespace app

@@ -1,6 +1,7 @@
 #include "app/main_window.h"
 
 #include "app/accessible_interfaces.h"
+#include "app/application.h"
 #include "app/error_box.h"
 #include "app/pictures.h"
 #include "app/tab_order.h"
@@ -16,7 +17,6 @@
 #include "widgets/drop_down_list.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QTimer>
 
 namespace app {
@@ -41,17 +41,11 @@ QString unableToWrite(const QString& path) {
     return QStringLiteral("Unable to write to %1").arg(path);
 }
 
-// A Wayland client neither learns nor chooses where its window stands: the compositor places
-// it. Under such a platform the window applies no stored position and keeps the stored one.
-bool compositorPlacesWindows() {
-    return QGuiApplication::platformName().startsWith(QStringLiteral("wayland"));
-}
-
 } // namespace
 
 TFMain::TFMain(hidlink::HidBackend& backend, WindowOptions options, QWidget* parent)
     : QWidget(parent), backend_(backend), options_(std::move(options)),
-      compositorPlacesWindow_(compositorPlacesWindows()),
+      compositorPlacesWindow_(onWayland()),
       history_(options_.historyRoot.isEmpty() ? history::defaultHistoryRoot()
                                               : options_.historyRoot) {
     setObjectName(QStringLiteral("TFMain"));

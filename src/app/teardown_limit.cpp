@@ -1,7 +1,5 @@
 #include "app/teardown_limit.h"
 
-#include <QGuiApplication>
-
 #include <cstdio>
 #include <cstdlib>
 
@@ -34,10 +32,6 @@ TeardownLimit::~TeardownLimit() {
     }
     ended_.notify_one();
     watch_.join();
-}
-
-bool onWayland() {
-    return QGuiApplication::platformName().startsWith(QLatin1String("wayland"));
 }
 
 } // namespace app

@@ -30,7 +30,4 @@ private:
     std::thread watch_;
 };
 
-// Whether the application runs on Wayland, whose platform's teardown needs the limit.
-bool onWayland();
-
 } // namespace app
