@@ -15,7 +15,7 @@ import time
 
 from tarvik_test import places
 from tarvik_test.checks import fail, wait_until
-from tarvik_test.wine import click_control, dark_pixels, portable_window
+from tarvik_test.wine import WINE_TIMEOUT, click_control, dark_pixels, portable_window
 from tarvik_test.x11 import screenshot
 
 # Inside the Master panel's polling interval edit (m_freq, 1000 at the start) and inside an
@@ -30,14 +30,18 @@ def main():
     with portable_window(wine_run, exe, ["--simulate"]) as (program, window, env):
         print(f"window mapped {time.monotonic() - started:.2f} s after the start")
         program.expect_log("display at", "taken", what="the simulated display was not taken")
+        # Mapped is not yet painted: on a busy machine the X window stays black for a while
+        # after the map. The empty field turning light is the window's first paint.
+        wait_until(lambda: dark_pixels(env, window, EMPTY_FIELD) == 0, WINE_TIMEOUT,
+                   lambda: "the window was not painted: an empty field still has "
+                   f"{dark_pixels(env, window, EMPTY_FIELD)} dark pixels")
+        print(f"window painted {time.monotonic() - started:.2f} s after the start")
         before = screenshot(env, window)
         # The fields draw their text: without a design face that draws, they stayed empty.
         drawn = dark_pixels(env, window, INTERVAL_TEXT)
-        empty = dark_pixels(env, window, EMPTY_FIELD)
-        print(f"dark pixels: interval field {drawn}, empty field {empty}")
-        if drawn < 20 or empty != 0:
-            fail(f"the interval field's text is not drawn ({drawn} dark pixels, "
-                 f"{empty} in an empty field)")
+        print(f"dark pixels in the interval field: {drawn}")
+        if drawn < 20:
+            fail(f"the interval field's text is not drawn ({drawn} dark pixels)")
         since = program.mark()
         click_control(env, window, places.READ_SETTINGS)
         program.expect_log("command sent: 01", what="no ReadSettings after the click",
