@@ -198,6 +198,12 @@ class PipeRelay:
         line, self.buf = self.buf.split(b"\n", 1)
         return line.decode()
 
+    def next_line(self, timeout=WINE_TIMEOUT):
+        """The next object the window sent through the pipe, or None when none came within
+        timeout (as the emulator's end on Linux answers)."""
+        line = self.line(timeout)
+        return None if line is None else json.loads(line)
+
     def send(self, obj):
         self.proc.stdin.write((json.dumps(obj) + "\n").encode())
         self.proc.stdin.flush()
