@@ -35,11 +35,11 @@ SETTINGS_KEYS = ("mode", "address", "timeout", "interval", "change_time", "regis
 
 
 def expect_frame(relay, expected, what, program):
-    line = relay.line()
-    if line is None:
+    msg = relay.next_line()
+    if msg is None:
         fail(f"nothing arrived after {what}; the tool's log:\n{program.log()}")
-    if json.loads(line) != expected:
-        fail(f"{what} sent {line}, expected {json.dumps(expected)}")
+    if msg != expected:
+        fail(f"{what} sent {json.dumps(msg)}, expected {json.dumps(expected)}")
     print(f"{what}: the expected frame arrived")
 
 

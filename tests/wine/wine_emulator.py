@@ -9,7 +9,6 @@ throughout, as on Linux.
 
 Usage: wine_emulator.py WINE_RUN TARVIK_EXE RELAY_EXE
 """
-import json
 import os
 import sys
 import time
@@ -49,11 +48,11 @@ def through_relay(wine_run, exe, relay, name, env, work, started):
     relay.send(display.plug())
     program.expect_log("display at virtual-", "taken", what="the emulated display was not taken")
     click_control(env, window, places.READ_SETTINGS)
-    line = relay.line()
-    if line is None:
+    msg = relay.next_line()
+    if msg is None:
         fail(f"no output report arrived after the click; the tool's log:\n{program.log()}")
-    if json.loads(line) != display.command(display.READ_SETTINGS):
-        fail(f"unexpected output line: {line}")
+    if msg != display.command(display.READ_SETTINGS):
+        fail(f"unexpected output line: {msg}")
     print("ReadSettings frame arrived through the named pipe")
     relay.send(display.answer(display.READ_CONTRAST, 0x37))
     program.expect_log("answer dispatched: 06 37", what="the answer was not handled")

@@ -20,9 +20,9 @@ SETTLE = 2.0
 
 def main():
     wine_run, exe, relay_exe = sys.argv[1:4]
-    env = dict(os.environ, DISPLAY=prefix_display(wine_run))
     name = f"tarvik-emulator-{os.getpid()}"
-    relay = PipeRelay(wine_run, relay_exe, name, env)
+    relay = PipeRelay(wine_run, relay_exe, name,
+                      dict(os.environ, DISPLAY=prefix_display(wine_run)))
     try:
         if relay.line() != "listening":
             fail("the relay did not open its named pipe")

@@ -10,7 +10,7 @@ import time
 from tarvik_test import emulator as display
 from tarvik_test import places
 from tarvik_test.checks import TIMEOUT, fail
-from tarvik_test.x11 import xdotool
+from tarvik_test.x11 import click, keys
 
 # The connection panel, where the list of displays lies: the status bar's panel 1, which starts
 # 400 pixels in (after panel 0) and is 148 x 20 inside its frame.
@@ -25,11 +25,10 @@ class WindowDriver:
         self.env, self.window, self.origin = env, window, origin
 
     def click(self, point):
-        x, y = point[0] + self.origin[0], point[1] + self.origin[1]
-        xdotool(self.env, "mousemove", "--window", self.window, str(x), str(y), "click", "1")
+        click(self.env, self.window, (point[0] + self.origin[0], point[1] + self.origin[1]))
 
     def keys(self, *names):
-        xdotool(self.env, "key", *names)
+        keys(self.env, *names)
 
 
 class Steps:
